@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through CTest.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+status=0
+ctest --preset default || status=$?
+# libFuzzer targets: built with clang apart from the main build, each run briefly over its corpus.
+if [[ -d fuzz ]] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    ctest --preset fuzz -L fuzz-smoke || status=$?
+fi
+exit $status
