@@ -12,6 +12,15 @@ endfunction()
 # "win/Windows.h", "vcl/Controls.h" (platform) or "core/QOZClass.h" (library).
 function(qoz_library name)
     cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT A_SOURCES)
+        # A folder that has no modules yet: an interface target keeps the layering intact.
+        add_library(${name} INTERFACE)
+        add_library(QOZ::${name} ALIAS ${name})
+        target_link_libraries(${name} INTERFACE ${A_DEPS})
+        target_include_directories(${name} INTERFACE
+            $<BUILD_INTERFACE:${QOZ_ROOT}/platform> $<BUILD_INTERFACE:${QOZ_ROOT}>)
+        return()
+    endif()
     add_library(${name} STATIC ${A_SOURCES})
     add_library(QOZ::${name} ALIAS ${name})
     target_include_directories(${name} PUBLIC
