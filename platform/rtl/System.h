@@ -62,6 +62,13 @@ Char AnsiCharToChar(AnsiChar C);
 inline String Str(const char* Utf8) { return UTF8Decode(Utf8 ? Utf8 : ""); }
 inline String Str(const std::string& Utf8) { return UTF8Decode(Utf8); }
 
+// Module and resource handles (the resource table lives in rtl/Resources.h).
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = void*;
+
 // ---------------------------------------------------------------------------------------------
 // The message record that Dispatch and window procedures take.
 using WPARAM = std::uintptr_t;
