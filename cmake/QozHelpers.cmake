@@ -19,6 +19,8 @@ function(qoz_library name)
         target_link_libraries(${name} INTERFACE ${A_DEPS})
         target_include_directories(${name} INTERFACE
             $<BUILD_INTERFACE:${QOZ_ROOT}/platform> $<BUILD_INTERFACE:${QOZ_ROOT}>)
+        # Exported too, so that a real library that links it can be installed.
+        set_property(GLOBAL APPEND PROPERTY QOZ_INSTALL_TARGETS ${name})
         return()
     endif()
     add_library(${name} STATIC ${A_SOURCES})
