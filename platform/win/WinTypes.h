@@ -62,6 +62,14 @@ using HCURSOR = HICON;
 using HMODULE = HINSTANCE;
 using HTHEME = std::intptr_t;
 
+// 100-nanosecond intervals since 1601-01-01 UTC.
+struct FILETIME {
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+};
+using PFILETIME = FILETIME*;
+using LPFILETIME = FILETIME*;
+
 using RECT = TRect;
 using POINT = TPoint;
 using SIZE = TSize;
