@@ -19,6 +19,7 @@
 // not parse, or lacks its end record (a truncated copy), makes every call fail with
 // ERROR_BADDB; the file is left untouched until someone repairs or removes it.
 
+#include "win/WinBase.h"
 #include "win/WinTypes.h"
 
 using LSTATUS = LONG;
@@ -78,20 +79,16 @@ inline constexpr DWORD REG_OPTION_VOLATILE = 1;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Error codes the registry functions return.
-inline constexpr LONG ERROR_SUCCESS = 0;
-inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-inline constexpr LONG ERROR_ACCESS_DENIED = 5;
-inline constexpr LONG ERROR_INVALID_HANDLE = 6;
-inline constexpr LONG ERROR_OUTOFMEMORY = 14;
-inline constexpr LONG ERROR_WRITE_FAULT = 29;
-inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
-inline constexpr LONG ERROR_BAD_PATHNAME = 161;
-inline constexpr LONG ERROR_MORE_DATA = 234;
-inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-inline constexpr LONG ERROR_BADDB = 1009;
-inline constexpr LONG ERROR_KEY_DELETED = 1018;
-inline constexpr LONG ERROR_CHILD_MUST_BE_VOLATILE = 1021;
+// Error codes the registry functions return besides those of WinBase.h (ERROR_SUCCESS,
+// ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER,
+// ERROR_MORE_DATA).
+enum : DWORD {
+    ERROR_WRITE_FAULT = 29,
+    ERROR_BAD_PATHNAME = 161,
+    ERROR_NO_MORE_ITEMS = 259,
+    ERROR_BADDB = 1009,
+    ERROR_KEY_DELETED = 1018,
+};
 
 LSTATUS RegOpenKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 LSTATUS RegCreateKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
