@@ -149,7 +149,7 @@ void THandleStream::SetSize(Int64 NewSize) {
 }
 
 TFileStream::TFileStream(const String& AFileName, Word Mode, Cardinal Rights)
-    : THandleStream(INVALID_HANDLE_VALUE), FFileName(AFileName) {
+    : THandleStream(-1), FFileName(AFileName) {
     bool create = (Mode & fmCreate) == fmCreate;
     int access = Mode & 3;
     int share = Mode & 0xF0;

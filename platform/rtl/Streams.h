@@ -20,8 +20,7 @@ constexpr Word fmShareDenyRead = 0x0030;
 constexpr Word fmShareDenyNone = 0x0040;
 constexpr Word fmCreate = 0xFF00;
 
-using THandle = NativeInt;
-constexpr THandle INVALID_HANDLE_VALUE = -1;
+using THandle = NativeInt; // a POSIX file descriptor; -1 when none
 
 class TStream : public TObject {
     DECLARE_CLASS(TStream, TObject)
