@@ -240,4 +240,13 @@ struct TFloatDecimal {
     std::string Digits;
 };
 TFloatDecimal FloatToDecimal(double Value, Integer Precision, Integer Decimals);
+
+// A TDateTime as whole days (the integral part, as TDateTime counts them) and milliseconds
+// into that day, rounded, with a rounding to 24:00 carried into the next day. False for values
+// outside years 1..9999 and for non-finite values.
+bool SplitDateTime(TDateTime DateTime, Int64& Days, Integer& MSecs);
+TDateTime JoinDateTime(Int64 Days, Integer MSecs);
+// Milliseconds on one continuous time line (0 = 1899-12-30 00:00), and back.
+Int64 DateTimeToLinearMSecs(TDateTime DateTime);
+TDateTime LinearMSecsToDateTime(Int64 MSecs);
 } // namespace qoz_detail
