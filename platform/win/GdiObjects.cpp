@@ -427,7 +427,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits
         delete b;
         return nullptr;
     }
-    const RGBQUAD* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(bmi) + h.biSize);
+    // A header size below the structure's (zeroed memory) is read as the plain header.
+    const RGBQUAD* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(bmi) + std::max<DWORD>(h.biSize, sizeof(BITMAPINFOHEADER)));
     if (h.biCompression == BI_BITFIELDS) {
         std::memcpy(b->Masks, colors, sizeof(b->Masks));
     }
