@@ -217,8 +217,14 @@ Int64 TCustomMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
     return FPosition;
 }
 
+namespace {
+// WriteBuffer and ReadBuffer take an Integer count; larger blocks go in pieces.
+constexpr Int64 kChunk = 0x40000000;
+}
+
 void TCustomMemoryStream::SaveToStream(TStream* Stream) {
-    if (FSize > 0) Stream->WriteBuffer(FMemory, Integer(FSize));
+    for (Int64 done = 0; done < FSize; done += kChunk)
+        Stream->WriteBuffer(static_cast<Byte*>(FMemory) + done, Integer(std::min(kChunk, FSize - done)));
 }
 
 void TCustomMemoryStream::SaveToFile(const String& FileName) {
@@ -293,7 +299,8 @@ void TMemoryStream::LoadFromStream(TStream* Stream) {
     Stream->SetPosition(0);
     Int64 count = Stream->Size();
     SetSize(count);
-    if (count) Stream->ReadBuffer(FMemory, Integer(count));
+    for (Int64 done = 0; done < count; done += kChunk)
+        Stream->ReadBuffer(static_cast<Byte*>(FMemory) + done, Integer(std::min(kChunk, count - done)));
     FPosition = 0;
 }
 

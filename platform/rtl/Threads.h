@@ -13,6 +13,10 @@
 class TThread;
 using TThreadMethod = TEvent<>;
 
+// Kept for the platform's interface; threads here all run at the system's normal priority,
+// which an unprivileged process cannot raise.
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
 // The id of the thread that started the process, and of the calling thread (kernel ids).
 extern const DWORD MainThreadID;
 DWORD GetCurrentThreadId();
@@ -40,6 +44,13 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated.load(std::memory_order_acquire); }
     bool Started() const { return FStarted; }
+    // A thread is suspended until it starts; Resume starts it (and does nothing afterwards).
+    bool Suspended() const { return !FStarted; }
+    void Resume() {
+        if (!FStarted) Start();
+    }
+    TThreadPriority Priority() const { return FPriority; }
+    void SetPriority(TThreadPriority Value) { FPriority = Value; }
     bool Finished() const { return FFinished.load(std::memory_order_acquire); }
     // Waits until Execute has returned and OnTerminate has run; on the main thread it keeps
     // running synchronized work meanwhile. Returns ReturnValue.
@@ -81,6 +92,7 @@ private:
     bool FStarted = false;
     bool FFreeOnTerminate = false;
     Integer FReturnValue = 0;
+    TThreadPriority FPriority = tpNormal;
     DWORD FThreadID = 0;
     Exception* FFatalException = nullptr;
     std::exception_ptr FFatalExceptionPtr; // keeps FFatalException alive when it was thrown

@@ -42,8 +42,10 @@ TEST(TThreadTest, RunsExecuteOnItsOwnThreadUntilTerminated) {
         }
         self->SetReturnValue(42);
     });
-    EXPECT_FALSE(t.Started());
-    t.Start();
+    EXPECT_TRUE(t.Suspended());
+    t.Resume(); // what the platform's suspended threads are started with
+    EXPECT_FALSE(t.Suspended());
+    t.Resume(); // already running: nothing
     EXPECT_NE(t.ThreadID(), 0u);
     EXPECT_NE(t.ThreadID(), MainThreadID);
     EXPECT_EQ(GetCurrentThreadId(), MainThreadID);
