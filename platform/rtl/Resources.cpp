@@ -1,6 +1,7 @@
 #include "rtl/Resources.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/SysUtils.h"
 
 #include <mutex>
 
@@ -35,9 +36,7 @@ ResKey MakeKey(const Char* P) {
             return k;
         }
     }
-    for (Char& c : s)
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = Char(c - 32);
-    k.Text = std::move(s);
+    k.Text = AnsiUpperCase(s);
     return k;
 }
 
