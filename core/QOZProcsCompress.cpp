@@ -1,0 +1,388 @@
+#include "core/QOZProcsCompress.h"
+
+#include "core/QOZZCommonUnit.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+const char16_t* const SCompressedDamaged = u"Compressed data is damaged";
+
+[[noreturn]] void RaiseDamaged() { throw EReadError(SCompressedDamaged); }
+
+// The hash of three bytes at a position. Positions near the end read zeros in place of the
+// bytes beyond the input: no match can reach past the end from there, so they never change
+// the result.
+inline unsigned HashAt(const Byte* s, int x, int n) {
+    unsigned b0 = s[x];
+    unsigned b1 = x + 1 < n ? s[x + 1] : 0;
+    unsigned b2 = x + 2 < n ? s[x + 2] : 0;
+    unsigned h = (((b0 << 4) ^ b1) << 4) ^ b2;
+    return ((h * 40543u) >> 4) & 0x0FFF;
+}
+
+inline bool Match(const Byte* s, int x, int n, SmallInt* hash, int& size, int& pos) {
+    unsigned h = HashAt(s, x, n);
+    // Entries are 16-bit: positions from 32768 on wrap to negative values and so never match,
+    // which keeps the coded form of a full chunk the same as every other coder of this format.
+    int e = hash[h];
+    hash[h] = SmallInt(x);
+    if (e == -1 || x - e >= 4096) return false;
+    int limit = std::min(18, n - x);
+    const Byte* a = s + x;
+    const Byte* b = s + e;
+    int k = 0;
+    while (k < limit && a[k] == b[k]) ++k;
+    if (k < 3) return false;
+    size = k;
+    pos = e;
+    return true;
+}
+
+} // namespace
+
+bool FindMatch(const Byte* Source, Word X, Word SourceSize, SmallInt* Hash, Word& Size, Word& Pos) {
+    int size = 0, pos = 0;
+    if (X >= SourceSize) return false;
+    if (!Match(Source, X, SourceSize, Hash, size, pos)) return false;
+    Size = Word(size);
+    Pos = Word(pos);
+    return true;
+}
+
+namespace {
+
+inline std::uint64_t Load64(const Byte* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+} // namespace
+
+Word QOZLZRWCompress(const Byte* Source, Byte* Dest, Word SourceSize) {
+    const int n = SourceSize;
+    const Byte* __restrict src = Source;
+    Byte* __restrict dst = Dest;
+    if (n < 3) {
+        if (n) std::memcpy(dst + 1, src, n);
+        dst[0] = FLAG_Copied;
+        return Word(n + 1);
+    }
+    SmallInt hash[QOZLZRWHashSize];
+    // An empty entry lies so far back that no position ever matches it: the same outcome as
+    // the -1 of the table's definition, with one comparison less per position.
+    std::fill(std::begin(hash), std::end(hash), SmallInt(-4096));
+
+    // y never passes n while coding: the first item that would take it beyond n decides the
+    // stored form, exactly as finishing the item and then comparing would.
+    int x = 0, y = 3, z = 1, b = 0;
+    unsigned w = 0;
+    bool stored = false;
+    dst[0] = FLAG_Compress;
+
+    // Fast part: every item and a control word fit, and 18 bytes are readable from the input
+    // position. Pointers and whole groups of 16 items keep the loop's state in registers.
+    {
+        const Byte* ip = src;
+        Byte* op = dst + 3;
+        Byte* ctrl = dst + 1;
+        const Byte* const ipFast = src + n - 18;
+        const Byte* const opFast = dst + n - 6;
+        while (ip < ipFast && op <= opFast) {
+            for (; b < 16; ++b) {
+                if (!(ip < ipFast && op <= opFast)) goto fastDone;
+                const Byte c = ip[0];
+                const std::uint64_t here = Load64(ip);
+                // Only runs of 16 or more become run items, so 16 equal bytes decide.
+                const std::uint64_t cc = c * 0x0101010101010101ull;
+                if (here == cc && Load64(ip + 8) == cc) {
+                    const Byte* const rend = ip + std::min<std::ptrdiff_t>(4095, src + n - ip);
+                    const Byte* q = ip + 16;
+                    while (q < rend && *q == c) ++q;
+                    const int r = int(q - ip);
+                    op[0] = 0;
+                    op[1] = Byte((r - 16) >> 8);
+                    op[2] = Byte((r - 16) & 0xFF);
+                    op[3] = c;
+                    op += 4;
+                    ip = q;
+                    w = (w << 1) | 1;
+                    continue;
+                }
+                unsigned h = (((unsigned(c) << 4) ^ ip[1]) << 4) ^ ip[2];
+                h = ((h * 40543u) >> 4) & 0x0FFF;
+                const int pos = int(ip - src);
+                const unsigned dist = unsigned(pos - hash[h]);
+                hash[h] = SmallInt(pos);
+                // Compare first and decide after: an entry out of reach compares the input with
+                // itself and gets a forced difference in its first byte, so neither the reach
+                // nor the comparison needs a guess.
+                const unsigned reach = 0u - unsigned(dist < 4096u);
+                const Byte* const cand = ip - (dist & reach);
+                const std::uint64_t d = (here ^ Load64(cand)) | std::uint64_t(~reach & 1u);
+                if ((d & 0xFFFFFF) == 0) {
+                    // At least 3 bytes agree; the length comes without further guesses up to 16.
+                    const std::uint64_t d2 = Load64(ip + 8) ^ Load64(cand + 8);
+                    int len = std::countr_zero(d) >> 3;
+                    len += d == 0 ? std::countr_zero(d2) >> 3 : 0;
+                    if (len == 16 && ip[16] == cand[16]) len = ip[17] == cand[17] ? 18 : 17;
+                    const unsigned k = (dist << 4) + unsigned(len - 3);
+                    op[0] = Byte(k >> 8);
+                    op[1] = Byte(k);
+                    op += 2;
+                    ip += len;
+                    w = (w << 1) | 1;
+                } else {
+                    *op++ = c;
+                    ++ip;
+                    w <<= 1;
+                }
+            }
+            if (!(ip < ipFast && op <= opFast)) break;
+            ctrl[0] = Byte(w >> 8);
+            ctrl[1] = Byte(w);
+            ctrl = op;
+            op += 2;
+            b = 0;
+            w = 0;
+        }
+    fastDone:
+        x = int(ip - src);
+        y = int(op - dst);
+        z = int(ctrl - dst);
+    }
+
+    // The tail, with every bound checked.
+    while (x < n && y <= n) {
+        if (b > 15) {
+            if (y + 2 > n) {
+                stored = true;
+                break;
+            }
+            dst[z] = Byte(w >> 8);
+            dst[z + 1] = Byte(w);
+            z = y;
+            y += 2;
+            b = 0;
+            w = 0;
+        }
+        const Byte c = src[x];
+        int r = 1;
+        const int rmax = std::min(4095, n - x);
+        while (r < rmax && src[x + r] == c) ++r;
+        if (r >= 16) {
+            if (y + 4 > n) {
+                stored = true;
+                break;
+            }
+            dst[y] = 0;
+            dst[y + 1] = Byte((r - 16) >> 8);
+            dst[y + 2] = Byte((r - 16) & 0xFF);
+            dst[y + 3] = c;
+            y += 4;
+            x += r;
+            w = (w << 1) | 1;
+        } else {
+            int len, pos;
+            if (Match(src, x, n, hash, len, pos)) {
+                if (y + 2 > n) {
+                    stored = true;
+                    break;
+                }
+                unsigned k = (unsigned(x - pos) << 4) + unsigned(len - 3);
+                dst[y] = Byte(k >> 8);
+                dst[y + 1] = Byte(k);
+                y += 2;
+                x += len;
+                w = (w << 1) | 1;
+            } else {
+                if (y + 1 > n) {
+                    stored = true;
+                    break;
+                }
+                dst[y++] = c;
+                ++x;
+                w <<= 1;
+            }
+        }
+        ++b;
+    }
+    if (stored || y > n || x < n) {
+        std::memcpy(dst + 1, src, n);
+        dst[0] = FLAG_Copied;
+        return Word(n + 1);
+    }
+    w = (w << (16 - b)) & 0xFFFF;
+    dst[z] = Byte(w >> 8);
+    dst[z + 1] = Byte(w);
+    return Word(y);
+}
+
+Word QOZLZRWDecompress(const Byte* Source, Byte* Dest, Word SourceSize) {
+    const int m = SourceSize;
+    constexpr int cap = MaxBufferIndex;
+    if (m == 0) RaiseDamaged();
+    if (Source[0] == FLAG_Copied) {
+        if (m - 1 > cap) RaiseDamaged();
+        std::memcpy(Dest, Source + 1, m - 1);
+        return Word(m - 1);
+    }
+    // Any other first byte means coded items, which need at least the control word.
+    if (m < 3) RaiseDamaged();
+    int x = 3, y = 0;
+    unsigned w = (unsigned(Source[1]) << 8) | Source[2];
+    int f = 16;
+    while (x < m) {
+        if (f == 0) {
+            if (x + 2 >= m) RaiseDamaged(); // a control word needs an item behind it
+            w = (unsigned(Source[x]) << 8) | Source[x + 1];
+            f = 16;
+            x += 2;
+        }
+        if (!(w & 0x8000)) {
+            if (y >= cap) RaiseDamaged();
+            Dest[y++] = Source[x++];
+        } else {
+            if (x + 2 > m) RaiseDamaged();
+            const unsigned b0 = Source[x], b1 = Source[x + 1];
+            const int d = int(b0 << 4) | int(b1 >> 4);
+            if (d == 0) {
+                if (x + 4 > m) RaiseDamaged();
+                const int count = int(((b1 & 0x0F) << 8) | Source[x + 2]) + 16;
+                if (count > cap - y) RaiseDamaged();
+                std::memset(Dest + y, Source[x + 3], count);
+                y += count;
+                x += 4;
+            } else {
+                const int len = int(b1 & 0x0F) + 3;
+                if (d > y || len > cap - y) RaiseDamaged();
+                Byte* out = Dest + y;
+                const Byte* from = out - d;
+                if (d >= len) {
+                    std::memcpy(out, from, len);
+                } else {
+                    // The copy overlaps what it produces: byte by byte repeats the pattern.
+                    for (int i = 0; i < len; ++i) out[i] = from[i];
+                }
+                y += len;
+                x += 2;
+            }
+        }
+        w <<= 1;
+        --f;
+    }
+    return Word(y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// zlib chunks
+
+namespace {
+
+struct ZStream {
+    z_stream s{};
+    bool deflating;
+    bool open = false;
+    explicit ZStream(bool deflating) : deflating(deflating) {}
+    ~ZStream() {
+        if (!open) return;
+        if (deflating)
+            deflateEnd(&s);
+        else
+            inflateEnd(&s);
+    }
+};
+
+// The compressed block's room when the routine allocates it: a tenth more than the input plus
+// the stream's header, rounded to whole 256-byte steps.
+std::size_t InitialDeflateRoom(Cardinal n) {
+    std::size_t r = std::size_t(n) + n / 10 + 12 + 255;
+    return r & ~std::size_t(255);
+}
+
+} // namespace
+
+Integer QOZZLibCompress(const Byte* Source, TBytes& Dest, Cardinal SourceSize) {
+    const bool allocated = Dest.empty();
+    try {
+        if (allocated) Dest.resize(InitialDeflateRoom(SourceSize));
+        ZStream z(true);
+        z.s.next_in = const_cast<Bytef*>(Source);
+        z.s.avail_in = SourceSize;
+        z.s.next_out = Dest.data();
+        z.s.avail_out = uInt(Dest.size());
+        CCheck(deflateInit(&z.s, 9));
+        z.open = true;
+        for (;;) {
+            if (CCheck(deflate(&z.s, Z_FINISH)) == Z_STREAM_END) break;
+            const std::size_t done = z.s.total_out;
+            Dest.resize(Dest.size() + 256);
+            z.s.next_out = Dest.data() + done;
+            z.s.avail_out = uInt(Dest.size() - done);
+        }
+        const Integer result = Integer(z.s.total_out);
+        z.open = false;
+        CCheck(deflateEnd(&z.s));
+        if (allocated) Dest.resize(result);
+        return result;
+    } catch (...) {
+        if (allocated) TBytes().swap(Dest);
+        throw;
+    }
+}
+
+namespace {
+
+// Inflates one block; Limit bounds the restored size (0: no bound) so that a reader of outside
+// data never grows a buffer beyond what a writer could have produced.
+Integer InflateBlock(const Byte* Source, TBytes& Dest, Cardinal SourceSize, std::size_t Limit) {
+    const bool allocated = Dest.empty();
+    std::size_t step = (std::size_t(SourceSize) + 255) & ~std::size_t(255);
+    if (step == 0) step = 256;
+    try {
+        if (allocated) Dest.resize(Limit ? std::min(step, Limit + 1) : step);
+        ZStream z(false);
+        z.s.next_in = const_cast<Bytef*>(Source);
+        z.s.avail_in = SourceSize;
+        z.s.next_out = Dest.data();
+        z.s.avail_out = uInt(Dest.size());
+        CCheck(inflateInit(&z.s));
+        z.open = true;
+        for (;;) {
+            int r = inflate(&z.s, Z_NO_FLUSH);
+            // A block that asks for a preset dictionary cannot be ours; without this it would
+            // report progress forever.
+            if (r == Z_NEED_DICT) r = Z_DATA_ERROR;
+            if (CCheck(r) == Z_STREAM_END) break;
+            const std::size_t done = z.s.total_out;
+            std::size_t grown = Dest.size() + step;
+            if (Limit) {
+                if (done > Limit) RaiseDamaged();
+                grown = std::min(grown, Limit + 1);
+            }
+            Dest.resize(grown);
+            z.s.next_out = Dest.data() + done;
+            z.s.avail_out = uInt(Dest.size() - done);
+        }
+        const Integer result = Integer(z.s.total_out);
+        if (Limit && std::size_t(result) > Limit) RaiseDamaged();
+        z.open = false;
+        CCheck(inflateEnd(&z.s));
+        if (allocated) Dest.resize(result);
+        return result;
+    } catch (...) {
+        if (allocated) TBytes().swap(Dest);
+        throw;
+    }
+}
+
+} // namespace
+
+Integer QOZZLibDecompress(const Byte* Source, TBytes& Dest, Cardinal SourceSize) {
+    return InflateBlock(Source, Dest, SourceSize, 0);
+}

@@ -1,0 +1,36 @@
+// Compressed blocks from outside: the first byte picks the reader, the rest is its input.
+// Every outcome is a result or a clean exception; what compresses must restore unchanged.
+
+#include "core/QOZProcsCompress.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const Byte mode = data[0] % 3;
+    const Byte* in = data + 1;
+    const std::size_t n = std::min<std::size_t>(size - 1, 65535);
+    try {
+        if (mode == 0) {
+            // Exactly n readable bytes, so any read beyond the block shows up.
+            std::vector<Byte> block(in, in + n);
+            std::vector<Byte> out(MaxBufferIndex);
+            QOZLZRWDecompress(block.data(), out.data(), Word(n));
+        } else if (mode == 1) {
+            TBytes out;
+            QOZZLibDecompress(in, out, Cardinal(n));
+        } else {
+            const std::size_t m = std::min<std::size_t>(n, MaxBufferIndex);
+            std::vector<Byte> src(in, in + m);
+            std::vector<Byte> block(m + 1), back(MaxBufferIndex);
+            Word len = QOZLZRWCompress(src.data(), block.data(), Word(m));
+            block.resize(len);
+            Word got = QOZLZRWDecompress(block.data(), back.data(), len);
+            if (got != m || (m && std::memcmp(back.data(), src.data(), m) != 0)) std::abort();
+        }
+    } catch (const Exception&) {
+    }
+    return 0;
+}
