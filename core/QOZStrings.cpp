@@ -2,6 +2,7 @@
 
 #include "core/QOZClass.h"
 #include "core/QOZUnicode.h"
+#include "rtl/StringList.h"
 #include "rtl/Streams.h"
 
 #include <algorithm>
@@ -217,6 +218,12 @@ void QOZSetCodedString(String& S, const String& Value, Char Delim, int Index) {
         if (end == String::npos) end = S.size();
     }
     S.replace(start, end - start, Value);
+}
+
+void QOZParseToStrList(const String& S, Char Delim, TStrings* List) {
+    if (!List || S.empty()) return;
+    List->Clear();
+    for (const String& field : SplitFields(S, Delim)) List->Add(field);
 }
 
 // ---------------------------------------------------------------------------------------------

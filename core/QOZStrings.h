@@ -8,6 +8,7 @@
 #include <vector>
 
 class TStream;
+class TStrings;
 
 inline constexpr Char QOZSpace = 32, QOZTab = 9, QOZCR = 13, QOZLF = 10, QOZFF = 12, QOZBEL = 7, QOZBS = 8,
                       QOZESCAPE = 27;
@@ -57,6 +58,9 @@ String QOZCodeInt(const std::vector<Integer>& Values, Char Delim);
 WideString QOZWideCodeInt(const std::vector<Integer>& Values, Char Delim);
 String QOZGetCodedString(const String& S, Char Delim, int Index);
 void QOZSetCodedString(String& S, const String& Value, Char Delim, int Index);
+// Replaces List's lines by the fields of S; an empty field counts except after a trailing
+// delimiter. A null List or an empty S leaves the list alone.
+void QOZParseToStrList(const String& S, Char Delim, TStrings* List);
 
 // Hexadecimal numbers: an optional "$", blanks around, an optional sign. EConvertError when the
 // text is no hexadecimal number or does not fit in 32 bits.

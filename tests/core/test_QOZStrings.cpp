@@ -1,5 +1,6 @@
 #include "core/QOZStrings.h"
 
+#include "rtl/StringList.h"
 #include "rtl/Streams.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,28 @@ TEST(QOZStrings, CodedStrings) {
         QOZSetCodedString(s, u"X", u',', c.index);
         EXPECT_EQ(s, c.result) << UTF8Encode(c.s) << c.index;
     }
+}
+
+TEST(QOZStrings, ParseToStrList) {
+    struct Case {
+        String s;
+        std::vector<String> fields;
+    } cases[] = {
+        {u"a,,b", {u"a", u"", u"b"}}, {u"a,b,", {u"a", u"b"}}, {u",a", {u"", u"a"}}, {u",", {u""}}, {u"abc", {u"abc"}},
+    };
+    for (auto& c : cases) {
+        TStringList list;
+        list.Add(u"old");
+        QOZParseToStrList(c.s, u',', &list);
+        std::vector<String> got;
+        for (int i = 0; i < list.Count(); ++i) got.push_back(list[i]);
+        EXPECT_EQ(got, c.fields) << UTF8Encode(c.s);
+    }
+    TStringList untouched;
+    untouched.Add(u"old");
+    QOZParseToStrList(u"", u',', &untouched);
+    EXPECT_EQ(untouched.Count(), 1);
+    QOZParseToStrList(u"a,b", u',', nullptr);
 }
 
 TEST(QOZStrings, HexadecimalNumbers) {
