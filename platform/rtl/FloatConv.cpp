@@ -503,28 +503,29 @@ TFloatDecimal qoz_detail::FloatToDecimal(double Value, Integer Precision, Intege
         r.Negative = false;
         return r;
     }
-    // The shortest form is the rounded one when it fits, except for subnormals whose wide
-    // spacing lets a shorter text read back.
-    if (n >= Int64(digits.size()) && a >= std::numeric_limits<double>::min()) {
+    // Up to 15 digits the shortest form that reads back is the rounded one when it fits (a
+    // double's half-spacing is below half a unit of the 15th digit), except for subnormals.
+    if (n <= 15 && n >= Int64(digits.size()) && a >= std::numeric_limits<double>::min()) {
         r.Digits = digits;
         r.Exponent = X;
         StripTrailingZeros(r.Digits);
         return r;
     }
+    // Three guard digits: only a rounded tail of exactly "500" leaves the direction open.
     char big[64];
-    res = std::to_chars(big, big + sizeof big, a, std::chars_format::scientific, int(n));
+    res = std::to_chars(big, big + sizeof big, a, std::chars_format::scientific, int(n) + 2);
     int e2;
     SplitScientific(big, res.ptr, digits, e2);
-    if (e2 + 1 != X) { // rounding to n+1 digits carried into a new leading digit
+    if (e2 + 1 != X) { // rounding to n+3 digits carried into a new leading digit
         r.Digits = "1";
         r.Exponent = e2 + 1;
         return r;
     }
-    char q = digits[std::size_t(n)];
+    int tail = (digits[std::size_t(n)] - '0') * 100 + (digits[std::size_t(n) + 1] - '0') * 10 + (digits[std::size_t(n) + 2] - '0');
     digits.resize(std::size_t(n));
-    bool up = q > '5';
-    if (q == '5') {
-        // Near a tie the rounded digit cannot tell: look at the exact expansion.
+    bool up = tail > 500;
+    if (tail == 500) {
+        // Near a tie the rounded digits cannot tell: look at the exact expansion.
         static thread_local std::string exact(900, '\0');
         auto ex = std::to_chars(exact.data(), exact.data() + exact.size(), a, std::chars_format::scientific, 800);
         std::string all;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <charconv>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 std::string U8(const String& s) { return UTF8Encode(s); }
@@ -344,4 +347,59 @@ TEST(SysUtilsFloat, CurrencyIsExact) {
     EXPECT_EQ(FloatToCurr(0.1).Value, 1000);
     EXPECT_THROW(FloatToCurr(1e300), EConvertError);
     EXPECT_EQ(CurrToFloat(Currency::FromUnits(25000)), 2.5L);
+}
+
+TEST(SysUtilsFloat, DecimalRoundingMatchesTheExactValue) {
+    // Reference: round the exact binary value's full expansion half away from zero.
+    auto reference = [](double v, int prec, int decimals) {
+        qoz_detail::TFloatDecimal r;
+        char buf[1000];
+        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 800);
+        std::string all(buf, res.ptr);
+        std::size_t e = all.find('e');
+        int exp10 = std::stoi(all.substr(e + 1));
+        std::string digits = all.substr(0, 1) + all.substr(2, e - 2);
+        r.Exponent = exp10 + 1;
+        long keep = std::min<long>(prec, long(r.Exponent) + decimals);
+        if (keep < 0) return r;
+        bool up = digits[std::size_t(keep)] >= '5';
+        digits.resize(std::size_t(keep));
+        if (up) {
+            int i = int(digits.size()) - 1;
+            while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
+            if (i < 0) {
+                digits = "1";
+                r.Exponent++;
+            } else
+                ++digits[std::size_t(i)];
+        }
+        while (!digits.empty() && digits.back() == '0') digits.pop_back();
+        r.Digits = digits;
+        r.Negative = v < 0 && !digits.empty();
+        return r;
+    };
+    std::mt19937_64 rng(7);
+    std::vector<double> values = {0.125, 2.675, 1234567890123465.0, 0.5, 9.5, 99.95, 1e-5, 5e-324, 1.7976931348623157e308};
+    for (int i = 0; i < 3000; ++i) {
+        switch (i % 3) {
+        case 0: values.push_back(double(rng() % 100000) / 8); break;           // exact ties
+        case 1: values.push_back(double(rng() % 1000000) * 5 / 1000); break;    // near ties
+        default: {
+            double d;
+            UInt64 bits = rng();
+            std::memcpy(&d, &bits, sizeof d);
+            if (std::isfinite(d)) values.push_back(d);
+        }
+        }
+    }
+    for (double v : values)
+        for (auto [prec, dec] : {std::pair{15, 1 << 20}, {4, 1 << 20}, {15, 2}, {18, 0}, {1, 1 << 20}, {15, 3}}) {
+            auto got = qoz_detail::FloatToDecimal(v, prec, dec);
+            auto want = reference(v, prec, dec);
+            ASSERT_EQ(got.Digits, want.Digits) << v << " " << prec << " " << dec;
+            if (!want.Digits.empty()) {
+                ASSERT_EQ(got.Exponent, want.Exponent) << v;
+                ASSERT_EQ(got.Negative, want.Negative) << v;
+            }
+        }
 }
