@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "win/GdiSurface.h"
@@ -101,12 +102,49 @@ struct TPaletteObj : TObj {
     std::vector<PALETTEENTRY> Entries;
 };
 
-struct TFontImpl; // realised face and metrics (GdiFonts.cpp)
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
+
+// A realised font: the face chosen for a LOGFONT at its pixel size, with GDI metrics and a cache
+// of glyph indices and advances (GdiFonts.cpp).
+struct TFontImpl {
+    struct TGlyph {
+        uint32_t Index = 0;
+        int Advance = 0;
+        uint8_t Slot = 0; // 0: this font, 1: the fallback font
+    };
+    bool TestFace = false;
+    String Family;   // the installed family
+    int Ppem = 0;    // em size in pixels
+    double XScale = 1;
+    double Angle = 0; // escapement in radians, counter-clockwise
+    bool Antialias = true;
+    int Ascent = 0, Descent = 0, IntLeading = 0, ExtLeading = 0, AveWidth = 0, MaxWidth = 0;
+    int Weight = FW_NORMAL;
+    bool Italic = false, FixedPitch = false;
+    BYTE Family_ = FF_SWISS;
+    int UnderlinePos = 1, UnderlineSize = 1, StrikePos = 0, StrikeSize = 1; // from the baseline, down positive
+    int UnitsPerEm = 0;
+    cairo_scaled_font_t* Scaled[2] = {nullptr, nullptr}; // anti-aliased, aliased
+    TFontImpl* Fallback = nullptr;
+    const TGlyph& Glyph(char32_t c);
+    cairo_scaled_font_t* ScaledFont(bool aliased);
+
+    // internals of GdiFonts.cpp
+    void* FtFace = nullptr;
+    void* FontFace = nullptr;
+    int Synth = 0;
+    TGlyph Low[256];
+    bool LowDone[256] = {};
+    std::unordered_map<char32_t, TGlyph> High;
+};
+struct TFontObj;
+TFontImpl* RealizeFont(TFontObj* f);
+TFontImpl* RealizeFont(const LOGFONT& lf);
 struct TFontObj : TObj {
     TFontObj() : TObj(TKind::Font) {}
     ~TFontObj() override;
     LOGFONT Lf;
-    TFontImpl* Impl = nullptr; // created on first use
+    TFontImpl* Impl = nullptr; // shared from the font cache, created on first use
 };
 
 struct TRegionObj : TObj {
