@@ -15,6 +15,8 @@ bool SameText(const String& a, const String& b) {
 [[noreturn]] void ListIndexError(int Index) { throw EListError(u"List index out of bounds (%d)", {Index}); }
 } // namespace
 
+std::atomic<bool> qoz_detail::gHasPendingFixups{false};
+
 bool IsValidIdent(const String& Ident, bool AllowDots) {
     if (Ident.empty()) return false;
     bool start = true;
@@ -55,6 +57,7 @@ TComponent::~TComponent() {
     RemoveFreeNotifications(); // when deleted without BeforeDestruction
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
+    if (qoz_detail::gHasPendingFixups) RemoveFixupReferences(this);
 }
 
 // Each notified component loses its link first, so an override that skips the inherited

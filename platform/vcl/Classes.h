@@ -140,6 +140,13 @@ private:
 
 bool IsValidIdent(const String& Ident, bool AllowDots = false);
 
+// References read from a stream that wait for another root (a form not created yet); a
+// component going away drops those it holds.
+namespace qoz_detail {
+extern std::atomic<bool> gHasPendingFixups;
+}
+void RemoveFixupReferences(TComponent* Component);
+
 // ---------------------------------------------------------------------------------------------
 // Collections: a list of items of one class that an owner publishes as a property.
 enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };

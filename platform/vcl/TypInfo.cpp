@@ -515,9 +515,26 @@ bool TextToFloat(const String& S, Extended& Value) {
     if (a == "INF" || a == "+INF") return Value = std::numeric_limits<Extended>::infinity(), true;
     if (a == "-INF") return Value = -std::numeric_limits<Extended>::infinity(), true;
     const char* b = a.c_str();
+    const char* e = a.c_str() + a.size();
     if (*b == '+') ++b;
-    auto r = std::from_chars(b, a.c_str() + a.size(), Value);
-    return r.ec == std::errc() && r.ptr == a.c_str() + a.size();
+    // Up to 17 significant digits name a double exactly (FloatToText writes doubles so): read
+    // them as a double, so that the text of a double gives back the very same value.
+    int digits = 0;
+    bool leading = true;
+    for (const char* q = b; q < e && *q != 'e' && *q != 'E'; ++q)
+        if (*q >= '0' && *q <= '9') {
+            if (*q != '0') leading = false;
+            if (!leading) ++digits;
+        }
+    if (digits <= 17) {
+        double d;
+        auto r = std::from_chars(b, e, d);
+        if (r.ec == std::errc() && r.ptr == e) return Value = d, true;
+        if (r.ec == std::errc::result_out_of_range && r.ptr == e) { /* fall through to long double */ }
+        else return false;
+    }
+    auto r = std::from_chars(b, e, Value);
+    return r.ec == std::errc() && r.ptr == e;
 }
 
 bool TextToInt64(const String& S, Int64& Value) {
