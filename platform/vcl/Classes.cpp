@@ -6,7 +6,7 @@
 
 namespace {
 Char Up(Char c) { return c >= u'a' && c <= u'z' ? Char(c - 32) : c; }
-bool SameText(const String& a, const String& b) {
+bool SameName(const String& a, const String& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (Up(a[i]) != Up(b[i])) return false;
@@ -121,7 +121,7 @@ void TComponent::SetName(const String& NewName) {
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
-    if (AComponent && !NewName.empty() && !SameText(CurName, NewName)) {
+    if (AComponent && !NewName.empty() && !SameName(CurName, NewName)) {
         TComponent* other = FindComponent(NewName);
         if (other && other != AComponent)
             throw EComponentError(u"A component named %s already exists", {NewName});
@@ -133,7 +133,7 @@ void TComponent::ValidateContainer(TComponent* AComponent) { AComponent->Validat
 TComponent* TComponent::FindComponent(const String& AName) const {
     if (AName.empty()) return nullptr;
     for (TComponent* c : FComponents)
-        if (SameText(c->FName, AName)) return c;
+        if (SameName(c->FName, AName)) return c;
     return nullptr;
 }
 
@@ -201,7 +201,7 @@ String TComponent::GetNamePath() { return FName; }
 void TComponent::RegisterMethod(const String& Name, const TMethod& Method) {
     if (!FMethods) FMethods = std::make_unique<std::vector<std::pair<String, TMethod>>>();
     for (auto& [n, m] : *FMethods)
-        if (SameText(n, Name)) {
+        if (SameName(n, Name)) {
             m = Method;
             return;
         }
@@ -211,7 +211,7 @@ void TComponent::RegisterMethod(const String& Name, const TMethod& Method) {
 TMethod TComponent::MethodAddress(const String& Name) const {
     if (FMethods)
         for (auto& [n, m] : *FMethods)
-            if (SameText(n, Name)) return m;
+            if (SameName(n, Name)) return m;
     return TMethod();
 }
 

@@ -18,7 +18,7 @@ namespace {
 DECLARE_EXCEPTION(EFatalRead, EReadError)
 
 Char Up(Char c) { return c >= u'a' && c <= u'z' ? Char(c - 32) : c; }
-bool SameText(const String& a, const String& b) {
+bool SameName(const String& a, const String& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (Up(a[i]) != Up(b[i])) return false;
@@ -96,13 +96,13 @@ TComponent* FindNested(TComponent* Base, const String& Path) {
 // A reference as written: "Name" (in the root), "Root", "Frame1.Button1", "Form2.Edit1".
 TComponent* ResolveReference(TComponent* Root, const String& Name) {
     if (Root) {
-        if (SameText(Root->Name(), Name)) return Root;
+        if (SameName(Root->Name(), Name)) return Root;
         if (TComponent* c = FindNested(Root, Name)) return c;
     }
     std::size_t dot = Name.find(u'.');
     String head = Name.substr(0, dot);
     TComponent* base = nullptr;
-    if (Root && SameText(Root->Name(), head)) base = Root;
+    if (Root && SameName(Root->Name(), head)) base = Root;
     else base = FindGlobalComponent(head);
     if (!base) return nullptr;
     return dot == String::npos ? base : FindNested(base, Name.substr(dot + 1));
@@ -560,14 +560,14 @@ TMethod TReader::FindMethod(TComponent* Root, const String& MethodName) {
 }
 
 void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterProc, bool) {
-    if (!FPropName.empty() && ReadData && SameText(Name, FPropName)) {
+    if (!FPropName.empty() && ReadData && SameName(Name, FPropName)) {
         FPropName.clear();
         ReadData(this);
     }
 }
 
 void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TStreamProc, bool) {
-    if (!FPropName.empty() && ReadData && SameText(Name, FPropName)) {
+    if (!FPropName.empty() && ReadData && SameName(Name, FPropName)) {
         FPropName.clear();
         CheckValue(vaBinary);
         TBytes data = ReadBinary();
@@ -927,10 +927,10 @@ void TWriter::WriteStr(const String& Value) {
 }
 
 void TWriter::WriteIdent(const String& Ident) {
-    if (SameText(Ident, u"False")) WriteValue(vaFalse);
-    else if (SameText(Ident, u"True")) WriteValue(vaTrue);
-    else if (SameText(Ident, u"nil")) WriteValue(vaNil);
-    else if (SameText(Ident, u"Null")) WriteValue(vaNull);
+    if (SameName(Ident, u"False")) WriteValue(vaFalse);
+    else if (SameName(Ident, u"True")) WriteValue(vaTrue);
+    else if (SameName(Ident, u"nil")) WriteValue(vaNil);
+    else if (SameName(Ident, u"Null")) WriteValue(vaNull);
     else {
         WriteValue(vaIdent);
         WriteStr(Ident);
@@ -1070,7 +1070,7 @@ void TWriter::WriteChild(TComponent* Child) {
     TPersistent* oldAncestor = FAncestor;
     TComponent* match = nullptr;
     for (TComponent* a : FAncestorList)
-        if (SameText(a->Name(), Child->Name())) {
+        if (SameName(a->Name(), Child->Name())) {
             match = a;
             break;
         }
@@ -1136,7 +1136,7 @@ bool TWriter::PropEqualsAncestor(TPersistent* Instance, const TPropInfo* P, TPer
         TMethod a = GetMethodProp(Instance, P), b = GetMethodProp(Anc, P);
         String an = a && FLookupRoot ? FLookupRoot->MethodName(a) : String();
         String bn = b && FRootAncestor ? FRootAncestor->MethodName(b) : String();
-        return bool(a) == bool(b) && SameText(an, bn);
+        return bool(a) == bool(b) && SameName(an, bn);
     }
     case tkClass: return false; // decided per kind of object in WriteProperty
     default: return GetOrdProp(Instance, P) == GetOrdProp(Anc, P);
@@ -1179,7 +1179,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* P) {
         WritePropName(P->Name);
         if (P->FloatType == ftCurr) WriteCurrency(Currency::FromUnits(qoz_typinfo::CurrencyUnits(v)));
         else if (P->FloatType == ftSingle) WriteSingle(Single(v));
-        else if (SameText(P->TypeName, u"TDateTime") || SameText(P->TypeName, u"TDate") || SameText(P->TypeName, u"TTime"))
+        else if (SameName(P->TypeName, u"TDateTime") || SameName(P->TypeName, u"TDate") || SameName(P->TypeName, u"TTime"))
             WriteDate(TDateTime(v));
         else WriteFloat(v);
         return;
@@ -1219,7 +1219,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* P) {
             if (comp && name.empty()) return; // unnamed components cannot be referred to
             String ancName;
             if (auto* ac = dynamic_cast<TComponent*>(ancValue)) ancName = ac->Name();
-            if (anc ? SameText(name, ancName) && bool(value) == bool(ancValue) : !value) return;
+            if (anc ? SameName(name, ancName) && bool(value) == bool(ancValue) : !value) return;
             WritePropName(P->Name);
             if (value) WriteIdent(name);
             else WriteValue(vaNil);

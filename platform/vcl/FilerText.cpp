@@ -6,7 +6,7 @@
 namespace {
 
 Char Up(Char c) { return c >= u'a' && c <= u'z' ? Char(c - 32) : c; }
-bool SameText(const String& a, const char16_t* b) {
+bool SameName(const String& a, const char16_t* b) {
     std::size_t n = std::char_traits<char16_t>::length(b);
     if (a.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i)
@@ -45,7 +45,7 @@ public:
         Next();
     }
     bool IsChar(Char c) const { return Kind == tkChr && Chr == c; }
-    bool IsSymbol(const char16_t* s) const { return Kind == tkSymbol && SameText(Text, s); }
+    bool IsSymbol(const char16_t* s) const { return Kind == tkSymbol && SameName(Text, s); }
 
     void Next() {
         SkipBlanks();

@@ -18,13 +18,13 @@ String Upper(const String& s) {
     for (auto& c : r) c = Up(c);
     return r;
 }
-bool SameText(const String& a, const String& b) {
+bool SameName(const String& a, const String& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (Up(a[i]) != Up(b[i])) return false;
     return true;
 }
-String Trim(const String& s) {
+String TrimBlanks(const String& s) {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] <= u' ') ++b;
     while (e > b && s[e - 1] <= u' ') --e;
@@ -50,7 +50,7 @@ String TEnumInfo::NameOf(int Value) const {
 
 int TEnumInfo::ValueOf(const String& Name) const {
     for (std::size_t i = 0; i < Names.size(); ++i)
-        if (SameText(Names[i], Name)) return Values[i];
+        if (SameName(Names[i], Name)) return Values[i];
     return -1;
 }
 
@@ -76,9 +76,9 @@ const TEnumInfo* MakeEnumInfo(const char16_t* TypeName, const char16_t* Names, c
     std::size_t start = 0;
     for (int i = 0; i < Count; ++i) {
         std::size_t comma = all.find(u',', start);
-        String name = Trim(all.substr(start, comma == String::npos ? String::npos : comma - start));
+        String name = TrimBlanks(all.substr(start, comma == String::npos ? String::npos : comma - start));
         // "alNone = 0" style lists name the member before the '='
-        if (auto eq = name.find(u'='); eq != String::npos) name = Trim(name.substr(0, eq));
+        if (auto eq = name.find(u'='); eq != String::npos) name = TrimBlanks(name.substr(0, eq));
         info->Names.push_back(name);
         info->Values.push_back(Values[i]);
         start = comma == String::npos ? all.size() : comma + 1;
@@ -149,7 +149,7 @@ TIntToIdent FindIntToIdent(const String& TypeName) {
 
 bool IdentToInt(const String& Ident, Integer& Int, const TIdentMapEntry* Map, int Count) {
     for (int i = 0; i < Count; ++i)
-        if (SameText(Map[i].Name, Ident)) {
+        if (SameName(Map[i].Name, Ident)) {
             Int = Map[i].Value;
             return true;
         }
@@ -194,13 +194,13 @@ Int64 CurrencyUnits(Extended Value) { return Int64(std::llround(Value * Currency
 
 const TPropInfo* TPropList::Find(const String& Name) const {
     for (const auto& p : Props)
-        if (SameText(p.Name, Name)) return &p;
+        if (SameName(p.Name, Name)) return &p;
     return nullptr;
 }
 
 TPropInfo& TPublishedBuilder::Add(const char16_t* Name) {
     for (auto& p : FList.Props)
-        if (SameText(p.Name, Name)) {
+        if (SameName(p.Name, Name)) {
             p = TPropInfo();
             p.Name = Name;
             p.Publisher = FPublisher;
@@ -214,7 +214,7 @@ TPropInfo& TPublishedBuilder::Add(const char16_t* Name) {
 
 TPropBuilder TPublishedBuilder::redeclare(const char16_t* Name) {
     for (auto& p : FList.Props)
-        if (SameText(p.Name, Name)) return TPropBuilder(p);
+        if (SameName(p.Name, Name)) return TPropBuilder(p);
     throw EPropertyError(u"Unknown property: %s", {String(Name)});
 }
 
@@ -438,8 +438,8 @@ String GetEnumProp(TObject* I, const String& N) {
 void SetEnumProp(TObject* I, const String& N, const String& V) {
     PPropInfo p = Resolve(I, N);
     Expect(p, p->Kind == tkEnumeration);
-    int v = GetEnumValue(p->EnumInfo, Trim(V));
-    if (v < 0 && p->EnumInfo->ValueOf(Trim(V)) != -1) v = -1; // a member whose value is -1
+    int v = GetEnumValue(p->EnumInfo, TrimBlanks(V));
+    if (v < 0 && p->EnumInfo->ValueOf(TrimBlanks(V)) != -1) v = -1; // a member whose value is -1
     if (p->EnumInfo->NameOf(v).empty())
         throw EPropertyConvertError(u"Invalid enumeration value: %s", {V});
     SetOrdProp(I, p, v);
@@ -469,14 +469,14 @@ String SetToString(PPropInfo P, Int64 Value, bool Brackets) {
 }
 
 Int64 StringToSet(PPropInfo P, const String& Value) {
-    String s = Trim(Value);
+    String s = TrimBlanks(Value);
     if (!s.empty() && s.front() == u'[') s.erase(0, 1);
     if (!s.empty() && s.back() == u']') s.pop_back();
     std::uint64_t bits = 0;
     std::size_t start = 0;
     while (start <= s.size()) {
         std::size_t comma = s.find(u',', start);
-        String name = Trim(s.substr(start, comma == String::npos ? String::npos : comma - start));
+        String name = TrimBlanks(s.substr(start, comma == String::npos ? String::npos : comma - start));
         if (!name.empty()) {
             int v = GetEnumValue(P->EnumInfo, name);
             if (v < 0 || v > 63) throw EPropertyConvertError(u"Invalid property element: %s", {name});
@@ -504,7 +504,7 @@ String FloatToText(Extended Value) {
 }
 
 bool TextToFloat(const String& S, Extended& Value) {
-    String t = Trim(S);
+    String t = TrimBlanks(S);
     if (t.empty()) return false;
     std::string a;
     for (Char c : t) {
@@ -538,7 +538,7 @@ bool TextToFloat(const String& S, Extended& Value) {
 }
 
 bool TextToInt64(const String& S, Int64& Value) {
-    String t = Trim(S);
+    String t = TrimBlanks(S);
     bool neg = false;
     std::size_t i = 0;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) neg = t[i++] == u'-';
@@ -579,7 +579,7 @@ String GetPropText(TObject* Instance, PPropInfo P) {
     case tkInteger: {
         String ident;
         if (TIntToIdent f = FindIntToIdent(P->TypeName); f && f(Integer(v.Ord), ident)) return ident;
-        if (SameText(P->TypeName, u"TColor")) {
+        if (SameName(P->TypeName, u"TColor")) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "$%.8X", unsigned(Cardinal(v.Ord)));
             return Ascii(buf);
@@ -617,7 +617,7 @@ void SetPropText(TObject* Instance, PPropInfo P, const String& Value) {
     case tkInteger: {
         Int64 n;
         Integer named;
-        if (TIdentToInt f = FindIdentToInt(P->TypeName); f && f(Trim(Value), named)) n = named;
+        if (TIdentToInt f = FindIdentToInt(P->TypeName); f && f(TrimBlanks(Value), named)) n = named;
         else if (!TextToInt64(Value, n)) bad();
         // hexadecimal bit patterns of 32-bit types ($FF000005) fold into their signed range
         if (P->MinValue < 0 && P->MaxValue == std::numeric_limits<Integer>::max() && n > P->MaxValue &&
@@ -637,9 +637,9 @@ void SetPropText(TObject* Instance, PPropInfo P, const String& Value) {
         SetOrdProp(Instance, P, Int64(Value[0]));
         return;
     case tkEnumeration: {
-        String t = Trim(Value);
+        String t = TrimBlanks(Value);
         int v = GetEnumValue(P->EnumInfo, t);
-        if (P->EnumInfo->NameOf(v).empty() || !SameText(P->EnumInfo->NameOf(v), t)) bad();
+        if (P->EnumInfo->NameOf(v).empty() || !SameName(P->EnumInfo->NameOf(v), t)) bad();
         SetOrdProp(Instance, P, v);
         return;
     }
@@ -652,7 +652,7 @@ void SetPropText(TObject* Instance, PPropInfo P, const String& Value) {
     }
     case tkUString: SetStrProp(Instance, P, Value); return;
     case tkClass: {
-        String t = Trim(Value);
+        String t = TrimBlanks(Value);
         if (t.empty()) return SetObjectProp(Instance, P, nullptr);
         for (auto* c = dynamic_cast<TComponent*>(Instance); c; c = c->Owner())
             if (TComponent* found = c->Owner() ? c->Owner()->FindComponent(t) : c->FindComponent(t))
@@ -661,7 +661,7 @@ void SetPropText(TObject* Instance, PPropInfo P, const String& Value) {
         return;
     }
     case tkMethod: {
-        String t = Trim(Value);
+        String t = TrimBlanks(Value);
         if (t.empty()) return SetMethodProp(Instance, P, TMethod());
         for (auto* c = dynamic_cast<TComponent*>(Instance); c; c = c->Owner()) {
             TMethod m = c->MethodAddress(t);
