@@ -106,10 +106,16 @@ bool CheckSynchronize(Integer Timeout) {
 // ---------------------------------------------------------------------------------------------
 // TThread
 
+// The hand-shake of Start lives apart from the thread object: a FreeOnTerminate thread may
+// free itself before Start has returned.
+struct StartState {
+    std::mutex Lock;
+    std::condition_variable Signal;
+    DWORD Tid = 0;
+};
+
 struct TThread::TImpl {
     std::thread Thread;
-    std::mutex StartLock;
-    std::condition_variable StartSignal;
 };
 
 TThread::TThread() : FImpl(std::make_unique<TImpl>()) {}
@@ -131,19 +137,23 @@ TThread* TThread::CurrentThread() { return tCurrentThread; }
 void TThread::Start() {
     if (FStarted) throw EThread(u"Cannot call Start on a running or finished thread");
     FStarted = true;
-    std::unique_lock g(FImpl->StartLock);
-    FImpl->Thread = std::thread(&TThread::Run, this);
-    // ThreadID is known once Start returns.
-    FImpl->StartSignal.wait(g, [&] { return FThreadID != 0; });
+    auto state = std::make_shared<StartState>();
+    std::unique_lock g(state->Lock);
+    // The new thread cannot get past its first lock until the std::thread is stored here.
+    FImpl->Thread = std::thread(&TThread::Run, this, state);
+    // ThreadID is known once Start returns. From here on only the shared state is touched.
+    state->Signal.wait(g, [&] { return state->Tid != 0; });
 }
 
-void TThread::Run(TThread* Self) {
+void TThread::Run(TThread* Self, std::shared_ptr<void> Handshake) {
     tCurrentThread = Self;
+    auto* state = static_cast<StartState*>(Handshake.get());
     {
-        std::lock_guard g(Self->FImpl->StartLock);
+        std::lock_guard g(state->Lock);
         Self->FThreadID = GetCurrentThreadId();
+        state->Tid = Self->FThreadID;
+        state->Signal.notify_all(); // under the lock: Start may return (and the state go) after it
     }
-    Self->FImpl->StartSignal.notify_all();
     try {
         if (!Self->Terminated()) Self->Execute();
     } catch (Exception& e) {

@@ -85,7 +85,7 @@ protected:
 
 private:
     struct TImpl;
-    static void Run(TThread* Self);
+    static void Run(TThread* Self, std::shared_ptr<void> Handshake);
     std::unique_ptr<TImpl> FImpl;
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FFinished{false};
