@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 class FileUtilsTest : public ::testing::Test {
@@ -143,11 +144,14 @@ TEST_F(FileUtilsTest, FileDatesRoundTrip) {
     EXPECT_EQ(FileAge(Dir + u"none"), -1);
     EXPECT_NE(FileSetDate(Dir + u"none", age), 0);
     // In UTC the file date is plain Unix time.
+    const char* oldTz = std::getenv("TZ");
+    std::string saved = oldTz ? oldTz : "";
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_DOUBLE_EQ(FileDateToDateTime(0), 25569.0);
     EXPECT_EQ(DateTimeToFileDate(25569.5), 43200);
-    unsetenv("TZ");
+    if (oldTz) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
     tzset();
 }
 
