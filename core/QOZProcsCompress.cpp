@@ -1,12 +1,15 @@
 #include "core/QOZProcsCompress.h"
 
 #include "core/QOZZCommonUnit.h"
+#include "rtl/Streams.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -385,4 +388,82 @@ Integer InflateBlock(const Byte* Source, TBytes& Dest, Cardinal SourceSize, std:
 
 Integer QOZZLibDecompress(const Byte* Source, TBytes& Dest, Cardinal SourceSize) {
     return InflateBlock(Source, Dest, SourceSize, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compressed streams
+
+namespace {
+
+const char16_t* const SStreamRead = u"Stream read error";
+
+// The longest chunk a reader accepts: one stored LZ chunk, or the deflate bound of a full zlib
+// chunk.
+Integer MaxChunkLength(TQOZCompressionType CompressionType) {
+    return CompressionType == ctZLib ? Integer(compressBound(MaxBufferSize)) : MaxBufferIndex + 1;
+}
+
+} // namespace
+
+void QOZSaveCompressedStream(TStream* Source, TStream* Dest, Integer Size,
+                             TQOZCompressionType CompressionType) {
+    const bool zlib = CompressionType == ctZLib;
+    const Integer chunk = zlib ? MaxBufferSize : MaxBufferIndex;
+    const Int64 p0 = Dest->Position();
+    Int64 total = 0;
+    Dest->WriteValue<Integer>(0); // the total, filled in at the end
+    std::vector<Byte> in(chunk);
+    std::vector<Byte> out(zlib ? 0 : MaxBufferIndex + 1);
+    TBytes zout;
+    while (Size > 0) {
+        const Integer want = std::min(Size, chunk);
+        const Integer n = Source->Read(in.data(), want);
+        // A source that ends early would otherwise be asked again and again for nothing.
+        if (n != want) throw EReadError(SStreamRead);
+        Integer len;
+        const Byte* block;
+        if (zlib) {
+            len = QOZZLibCompress(in.data(), zout, Cardinal(n));
+            block = zout.data();
+        } else {
+            len = QOZLZRWCompress(in.data(), out.data(), Word(n));
+            block = out.data();
+        }
+        Dest->WriteValue<Integer>(len);
+        Dest->WriteBuffer(block, len);
+        total += len + 4;
+        Size -= n;
+    }
+    // The total is a signed 32-bit count: an input that near the limit cannot be described.
+    if (total > INT32_MAX) throw EWriteError(u"Stream write error");
+    const Int64 p1 = Dest->Position();
+    Dest->SetPosition(p0);
+    Dest->WriteValue<Integer>(Integer(total));
+    Dest->SetPosition(p1);
+}
+
+void QOZLoadCompressedStream(TStream* Source, TStream* Dest, TQOZCompressionType CompressionType) {
+    const bool zlib = CompressionType == ctZLib;
+    const Integer maxChunk = MaxChunkLength(CompressionType);
+    Integer total = Source->ReadValue<Integer>();
+    // Every length is checked against what the source still holds before anything is read,
+    // so a damaged prefix cannot make the reader allocate or wait for bytes that are not there.
+    if (total < 0 || total > Source->Size() - Source->Position()) RaiseDamaged();
+    std::vector<Byte> in(maxChunk);
+    std::vector<Byte> out(zlib ? 0 : MaxBufferIndex);
+    TBytes zout;
+    while (total > 0) {
+        if (total < 4) RaiseDamaged();
+        const Integer len = Source->ReadValue<Integer>();
+        if (len < 0 || len > maxChunk || len > total - 4) RaiseDamaged();
+        Source->ReadBuffer(in.data(), len);
+        if (zlib) {
+            const Integer n = InflateBlock(in.data(), zout, Cardinal(len), MaxBufferSize);
+            Dest->WriteBuffer(zout.data(), n);
+        } else {
+            const Integer n = QOZLZRWDecompress(in.data(), out.data(), Word(len));
+            Dest->WriteBuffer(out.data(), n);
+        }
+        total -= len + 4;
+    }
 }

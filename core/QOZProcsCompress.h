@@ -6,6 +6,8 @@
 
 #include "rtl/Exceptions.h"
 
+class TStream;
+
 enum TQOZCompressionType : Byte { ctLZRW, ctZLib };
 
 // Chunk size of the zlib method.
@@ -21,6 +23,16 @@ using TQOZBufferArray = Byte[MaxBufferIndex + 1];
 
 // LZ hash table: 4096 earlier item starts, -1 for none.
 constexpr int QOZLZRWHashSize = 4096;
+
+// Reads Size bytes from Source's position and appends their compressed stream at Dest's
+// position, leaving Dest behind what was written. A Source that ends before Size bytes raises
+// EReadError "Stream read error".
+void QOZSaveCompressedStream(TStream* Source, TStream* Dest, Integer Size,
+                             TQOZCompressionType CompressionType);
+// Reads one compressed stream at Source's position and writes the restored bytes at Dest's
+// position. A compressed stream that is cut off or damaged raises EReadError (or the zlib
+// "Compression error <code>"); what was restored before the damage stays in Dest.
+void QOZLoadCompressedStream(TStream* Source, TStream* Dest, TQOZCompressionType CompressionType);
 
 // Codes SourceSize bytes into Dest and returns the block length. Dest must hold SourceSize + 1
 // bytes (the stored form), at least 1; the coder never writes beyond that and never reads

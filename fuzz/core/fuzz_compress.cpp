@@ -1,7 +1,9 @@
-// Compressed blocks from outside: the first byte picks the reader, the rest is its input.
+// Compressed blocks and streams from outside: the first byte picks the reader, the rest is its
+// input.
 // Every outcome is a result or a clean exception; what compresses must restore unchanged.
 
 #include "core/QOZProcsCompress.h"
+#include "rtl/Streams.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const Byte mode = data[0] % 3;
+    const Byte mode = data[0] % 5;
     const Byte* in = data + 1;
     const std::size_t n = std::min<std::size_t>(size - 1, 65535);
     try {
@@ -21,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (mode == 1) {
             TBytes out;
             QOZZLibDecompress(in, out, Cardinal(n));
+        } else if (mode == 3 || mode == 4) {
+            TBytesStream src(TBytes(data + 1, data + size)), dst;
+            QOZLoadCompressedStream(&src, &dst, mode == 3 ? ctLZRW : ctZLib);
         } else {
             const std::size_t m = std::min<std::size_t>(n, MaxBufferIndex);
             std::vector<Byte> src(in, in + m);
