@@ -187,7 +187,7 @@ public:
     }
 
     String Text() override {
-        if (N->type != XML_ELEMENT_NODE) return NodeValue();
+        if (N->type != XML_ELEMENT_NODE) return N->type == XML_DOCUMENT_NODE ? String() : NodeValue().AsString();
         if (!N->children) return String();
         if (N->children == N->last && IsTextLike(N->children)) return FromX(N->children->content);
         DocError(Format(u"Element \"%s\" does not contain a single text node", {NodeName()}));
@@ -200,10 +200,10 @@ public:
             LinkChild(N, nullptr, xmlNewDocTextLen(S->Doc, X(v), int(v.size())));
         }
     }
-    String NodeValue() override {
+    Variant NodeValue() override {
         switch (N->type) {
-        case XML_ELEMENT_NODE: return Text();
-        case XML_DOCUMENT_NODE: return String();
+        case XML_ELEMENT_NODE: return N->children ? Variant(Text()) : Variant::MakeNull();
+        case XML_DOCUMENT_NODE: return Variant::MakeNull();
         case XML_ATTRIBUTE_NODE: {
             xmlChar* v = xmlNodeGetContent(N);
             String r = FromX(v);
@@ -213,13 +213,14 @@ public:
         default: return FromX(N->content);
         }
     }
-    void SetNodeValue(const String& Value) override {
+    void SetNodeValue(const Variant& Value) override {
+        String text = Value.IsNull() || Value.IsEmpty() ? String() : Value.AsString();
         switch (N->type) {
-        case XML_ELEMENT_NODE: return SetText(Value);
+        case XML_ELEMENT_NODE: return SetText(text);
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
         case XML_COMMENT_NODE:
-        case XML_PI_NODE: xmlNodeSetContent(N, X(UTF8Encode(Value))); return;
+        case XML_PI_NODE: xmlNodeSetContent(N, X(UTF8Encode(text))); return;
         default: DocError(Format(u"Node \"%s\" has no value to set", {NodeName()}));
         }
     }
@@ -451,8 +452,8 @@ std::shared_ptr<TXMLNodeImpl> TXMLDocState::Wrap(xmlNodePtr n) {
 
 // ---------------------------------------------------------------------------------------------
 
-TXMLDocument::TXMLDocument() = default;
-TXMLDocument::TXMLDocument(const String& AFileName) : FFileName(AFileName) {}
+TXMLDocument::TXMLDocument(TComponent* AOwner) : TComponent(AOwner) {}
+TXMLDocument::TXMLDocument(const String& AFileName) : TComponent(nullptr), FFileName(AFileName) {}
 
 TXMLDocument::~TXMLDocument() {
     if (FState) FState->OptionsWhenOrphaned = FOptions;

@@ -1,18 +1,21 @@
 #pragma once
 // The XML document (over libxml2, which stays out of this header).
 
+#include "vcl/Classes.h"
 #include "vcl/XMLIntf.h"
 
 struct TXMLDocState; // the parsed tree and the node handles of one content
 
-class TXMLDocument : public TObject, public IXMLDocument, public std::enable_shared_from_this<TXMLDocument> {
-    DECLARE_CLASS(TXMLDocument, TObject)
+// A component: with an owner, the owner frees it (and its nodes then report no owner
+// document); made by NewXMLDocument and the other functions below, the handle owns it.
+class TXMLDocument : public TComponent, public IXMLDocument, public std::enable_shared_from_this<TXMLDocument> {
+    DECLARE_CLASS(TXMLDocument, TComponent)
 public:
     // The platform's default options.
     static constexpr TXMLDocOptions DefaultOptions() {
         return {doNodeAutoCreate, doAttrNull, doAutoPrefix, doNamespaceDecl};
     }
-    TXMLDocument();
+    explicit TXMLDocument(TComponent* AOwner = nullptr);
     explicit TXMLDocument(const String& AFileName);
     ~TXMLDocument() override;
 

@@ -4,6 +4,7 @@
 // itself was released.
 
 #include "rtl/Exceptions.h"
+#include "rtl/Variants.h"
 
 #include <memory>
 
@@ -89,11 +90,14 @@ public:
     // holds other nodes. Setting it replaces all children by one text node.
     virtual String Text() = 0;
     virtual void SetText(const String& Value) = 0;
-    // The element's text for elements, the content of text, comment and other nodes.
-    virtual String NodeValue() = 0;
-    virtual void SetNodeValue(const String& Value) = 0;
+    // An element's text (Null for an element without children; EXMLDocError when it holds
+    // other nodes), the content of text, comment and other nodes. Setting converts the value to
+    // text (Null and Empty clear an element).
+    virtual Variant NodeValue() = 0;
+    virtual void SetNodeValue(const Variant& Value) = 0;
     virtual IXMLNodeListPtr ChildNodes() = 0;
-    virtual String Attributes(const String& AttrName) = 0; // empty when missing
+    // Attribute values as text: empty when missing.
+    virtual String Attributes(const String& AttrName) = 0;
     virtual void SetAttributes(const String& AttrName, const String& Value) = 0;
     virtual bool HasAttribute(const String& AttrName) = 0;
     virtual void RemoveAttribute(const String& AttrName) = 0;

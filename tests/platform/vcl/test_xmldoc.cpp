@@ -153,7 +153,7 @@ TEST_F(XmlDocTest, NodeListOperations) {
     EXPECT_THROW(list->Add(other->CreateElement(u"x")), EXMLDocError);
     list->Add(doc->CreateNode(u"note", ntComment));
     EXPECT_EQ(list->First()->NodeType(), ntComment);
-    EXPECT_EQ(list->First()->NodeValue(), u"note");
+    EXPECT_EQ(list->First()->NodeValue().AsString(), u"note");
 }
 
 TEST_F(XmlDocTest, TextAndValues) {
@@ -161,7 +161,17 @@ TEST_F(XmlDocTest, TextAndValues) {
     IXMLNodePtr r = doc->DocumentElement();
     IXMLNodeListPtr l = r->ChildNodes();
     EXPECT_TRUE(l->Nodes(u"t")->IsTextElement());
-    EXPECT_EQ(l->Nodes(u"t")->NodeValue(), u"x");
+    EXPECT_EQ(l->Nodes(u"t")->NodeValue().AsString(), u"x");
+    EXPECT_TRUE(l->Nodes(u"e")->NodeValue().IsNull());
+    // Values go in as variants and come back through the variant conversions.
+    IXMLNodePtr v = r->AddChild(u"v");
+    v->SetNodeValue(Variant(true));
+    EXPECT_TRUE(v->NodeValue().AsBoolean());
+    v->SetNodeValue(Variant(-42));
+    EXPECT_EQ(v->Text(), u"-42");
+    EXPECT_EQ(v->NodeValue().AsInteger(), -42);
+    v->SetNodeValue(Variant::MakeNull());
+    EXPECT_FALSE(v->HasChildNodes());
     EXPECT_FALSE(l->Nodes(u"e")->IsTextElement());
     EXPECT_EQ(l->Nodes(u"e")->Text(), u"");
     EXPECT_THROW(l->Nodes(u"m")->Text(), EXMLDocError);
@@ -179,7 +189,7 @@ TEST_F(XmlDocTest, TextAndValues) {
     m->SetText(u"plain");
     EXPECT_TRUE(m->IsTextElement());
     EXPECT_EQ(inner->NodeName(), u"b"); // a replaced child is still a valid handle
-    m->SetNodeValue(u"");
+    m->SetNodeValue(Variant(u""));
     EXPECT_FALSE(m->HasChildNodes());
     EXPECT_EQ(m->XML(), u"<m/>");
     EXPECT_EQ(r->ParentNode()->NodeType(), ntDocument);
@@ -198,6 +208,16 @@ TEST_F(XmlDocTest, HandlesOutliveTheirDocument) {
     EXPECT_EQ(keep->ParentNode()->NodeName(), u"r");
     keep->SetText(u"w");
     EXPECT_EQ(keep->XML(), u"<k>w</k>");
+
+    // A document owned by a component goes with its owner; its nodes stay usable.
+    {
+        TComponent owner(nullptr);
+        auto* owned = new TXMLDocument(&owner);
+        owned->SetActive(true);
+        keep = owned->AddChild(u"owned");
+    }
+    EXPECT_EQ(keep->NodeName(), u"owned");
+    EXPECT_EQ(keep->OwnerDocument(), nullptr);
 
     auto doc = std::make_shared<TXMLDocument>();
     EXPECT_FALSE(doc->Active());
