@@ -8,7 +8,9 @@
 // instead. Thread ids are the kernel's thread ids.
 
 #include "rtl/Exceptions.h" // GetLastError, SetLastError
+#include "rtl/Resources.h"  // MAKEINTRESOURCE, IS_INTRESOURCE, HInstance
 #include "win/Messages.h"
+#include "win/WinGdi.h"
 #include "win/WinTypes.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -210,7 +212,6 @@ using TWndClass = WNDCLASSW;
 
 // Atoms stand in for names where the platform allows it (class names, property names).
 inline LPCWSTR MAKEINTATOM(ATOM a) { return reinterpret_cast<LPCWSTR>(std::uintptr_t(a)); }
-inline bool IS_INTRESOURCE(LPCWSTR p) { return (std::uintptr_t(p) >> 16) == 0; }
 
 ATOM RegisterClass(const WNDCLASSW* lpWndClass);
 ATOM RegisterClassEx(const WNDCLASSEXW* lpWndClass);
@@ -427,14 +428,7 @@ inline constexpr LPARAM PRF_ERASEBKGND = 0x0008;
 inline constexpr LPARAM PRF_CHILDREN = 0x0010;
 inline constexpr LPARAM PRF_OWNED = 0x0020;
 
-// Region results, shared with GDI.
-#ifndef QOZ_REGION_RESULTS
-#define QOZ_REGION_RESULTS
-inline constexpr int ERROR_REGION = 0; // the platform's ERROR for region functions
-inline constexpr int NULLREGION = 1;
-inline constexpr int SIMPLEREGION = 2;
-inline constexpr int COMPLEXREGION = 3;
-#endif
+// Region results (ERROR, NULLREGION, SIMPLEREGION, COMPLEXREGION) are GDI's.
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
@@ -457,7 +451,6 @@ BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const
 BOOL ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll, const RECT* lprcClip, HRGN hrgnUpdate,
               RECT* lprcUpdate);
 BOOL LockWindowUpdate(HWND hWndLock);
-BOOL GdiFlush();
 
 // ---------------------------------------------------------------------------------------------
 // Focus, activation, capture.
@@ -589,7 +582,6 @@ inline constexpr LPARAM SW_OTHERZOOM = 2;
 inline constexpr LPARAM SW_PARENTCLOSING_STATUS = 1;
 
 // Cursors: the standard ids, as resource-style pointers.
-inline LPCWSTR MAKEINTRESOURCE(std::uintptr_t id) { return reinterpret_cast<LPCWSTR>(id); }
 inline LPCWSTR const IDC_ARROW = MAKEINTRESOURCE(32512);
 inline LPCWSTR const IDC_IBEAM = MAKEINTRESOURCE(32513);
 inline LPCWSTR const IDC_WAIT = MAKEINTRESOURCE(32514);

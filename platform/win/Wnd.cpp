@@ -372,8 +372,7 @@ DWORD GetClassLong(HWND h, int i) { return DWORD(GetClassLongPtr(h, i)); }
 DWORD SetClassLong(HWND h, int i, LONG v) { return DWORD(SetClassLongPtr(h, i, v)); }
 
 HINSTANCE GetModuleHandle(LPCWSTR name) {
-    static char self;
-    return name ? nullptr : reinterpret_cast<HINSTANCE>(&self);
+    return name ? nullptr : HInstance;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -384,7 +384,7 @@ BOOL GetUpdateRect(HWND h, RECT* r, BOOL erase) {
 
 int GetUpdateRgn(HWND h, HRGN rgn, BOOL erase) {
     TWnd* w = FromHandle(h);
-    if (!w) return ERROR_REGION;
+    if (!w) return ERROR;
 #if QOZ_WM_GDI
     HRGN src = ToHRGN(w->Update);
     CombineRgn(rgn, src, nullptr, RGN_COPY);
@@ -515,10 +515,6 @@ HWND WindowFromDC(HDC dc) {
     return it == DCs().end() ? nullptr : it->second.Wnd;
 }
 
-BOOL GdiFlush() {
-    PresentAll();
-    return TRUE;
-}
 
 BOOL LockWindowUpdate(HWND h) {
     EnsureInit();
@@ -540,7 +536,7 @@ BOOL LockWindowUpdate(HWND h) {
 int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
                    RECT* prcUpdate, UINT flags) {
     TWnd* w = FromHandle(h);
-    if (!w) return ERROR_REGION;
+    if (!w) return ERROR;
     TRect client(0, 0, w->Client.Width(), w->Client.Height());
     TRect src = prcScroll ? *prcScroll : client;
     TRect clip = prcClip ? *prcClip : client;
@@ -622,7 +618,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
 
 BOOL ScrollWindow(HWND h, int dx, int dy, const RECT* r, const RECT* clip) {
     UINT flags = SW_INVALIDATE | SW_ERASE | (r ? 0 : SW_SCROLLCHILDREN);
-    return ScrollWindowEx(h, dx, dy, r, clip, nullptr, nullptr, flags) != ERROR_REGION;
+    return ScrollWindowEx(h, dx, dy, r, clip, nullptr, nullptr, flags) != ERROR;
 }
 
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clipR, HRGN hrgnUpdate, RECT* prcUpdate) {
