@@ -2,6 +2,9 @@
 
 #include "WndInternal.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace wm;
 
 namespace wm {
@@ -56,6 +59,17 @@ int Metric(int i) {
     }
     return 0;
 }
+
+// The user-interface font of the platform: 9 points at 96 dpi.
+LOGFONTW UIFont() {
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const Char face[] = u"Segoe UI";
+    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+    return lf;
+}
 } // namespace wm
 
 int GetSystemMetrics(int i) { return Metric(i); }
@@ -91,6 +105,23 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID pv, UINT) {
     case SPI_GETTOOLTIPANIMATION: case SPI_GETTOOLTIPFADE: case SPI_GETCURSORSHADOW: case SPI_GETFLATMENU:
     case SPI_GETDROPSHADOW: case SPI_GETSCREENSAVEACTIVE:
         return setBool(FALSE);
+    case SPI_GETNONCLIENTMETRICS: {
+        auto* m = static_cast<NONCLIENTMETRICSW*>(pv);
+        if (m->cbSize != sizeof(NONCLIENTMETRICSW)) return FALSE;
+        m->iBorderWidth = 1;
+        m->iScrollWidth = Metric(SM_CXVSCROLL);
+        m->iScrollHeight = Metric(SM_CYHSCROLL);
+        m->iCaptionWidth = Metric(SM_CXSIZE);
+        m->iCaptionHeight = Metric(SM_CYSIZE);
+        m->iSmCaptionWidth = Metric(SM_CXSMSIZE);
+        m->iSmCaptionHeight = Metric(SM_CYSMSIZE);
+        m->iMenuWidth = Metric(SM_CXMENUSIZE);
+        m->iMenuHeight = Metric(SM_CYMENUSIZE);
+        m->iPaddedBorderWidth = 0;
+        m->lfCaptionFont = m->lfSmCaptionFont = m->lfMenuFont = m->lfStatusFont = m->lfMessageFont = UIFont();
+        return TRUE;
+    }
+    case SPI_GETICONTITLELOGFONT: *static_cast<LOGFONTW*>(pv) = UIFont(); return TRUE;
     case SPI_GETHIGHCONTRAST: {
         auto* hc = static_cast<HIGHCONTRASTW*>(pv);
         hc->dwFlags = 0;

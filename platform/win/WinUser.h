@@ -868,8 +868,28 @@ struct HIGHCONTRASTW {
 inline constexpr DWORD HCF_HIGHCONTRASTON = 0x00000001;
 inline constexpr UINT FE_FONTSMOOTHINGSTANDARD = 0x0001;
 inline constexpr UINT FE_FONTSMOOTHINGCLEARTYPE = 0x0002;
-// The non-client metrics and the icon title font (LOGFONTW records) are filled in once the
-// font records exist; other SPI_ values write a BOOL, UINT or RECT as on the platform.
+struct NONCLIENTMETRICSW {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONTW lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONTW lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONTW lfMenuFont;
+    LOGFONTW lfStatusFont;
+    LOGFONTW lfMessageFont;
+    int iPaddedBorderWidth;
+};
+using NONCLIENTMETRICS = NONCLIENTMETRICSW;
+using TNonClientMetrics = NONCLIENTMETRICSW;
+// SPI_GETNONCLIENTMETRICS wants cbSize set; the other SPI_ values write a BOOL, UINT, RECT or
+// LOGFONTW as on the platform.
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWinIni);
 
 // The window manager's own error codes (GetLastError); the general ones are in WinBase.h.

@@ -259,6 +259,9 @@ void CaretAfterPaint(TWnd* W);
 // Metrics.
 int Metric(int Index);
 TRect WorkArea();
+#if QOZ_WM_GDI
+LOGFONTW UIFont();
+#endif
 
 // Modal loops: retrieve messages until Done(); Handle sees each message first and returns true
 // for those it consumed (the rest are dispatched). Returns false when the loop was cancelled

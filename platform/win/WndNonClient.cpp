@@ -263,10 +263,16 @@ void PaintNonClient(TWnd* w) {
                 TRect tr = l.Caption;
                 tr.Left += 4;
                 tr.Right = (l.Min.IsEmpty() ? (l.Close.IsEmpty() ? l.Caption.Right : l.Close.Left) : l.Min.Left) - 2;
+                static HFONT font = [] {
+                    LOGFONTW lf = UIFont();
+                    return CreateFontIndirect(&lf);
+                }();
+                HGDIOBJ old = SelectObject(dc, font);
                 SetBkMode(dc, TRANSPARENT);
                 SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT_ : COLOR_INACTIVECAPTIONTEXT_));
                 DrawText(dc, w->Text.c_str(), int(w->Text.size()), &tr,
                          DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+                SelectObject(dc, old);
                 ReleaseDC(w->Handle, dc);
             }
         }
