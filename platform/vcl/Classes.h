@@ -7,18 +7,10 @@
 #include "rtl/Types.h"
 #include "vcl/TypInfo.h"
 
-#if __has_include("rtl/SysUtils.h")
 #include "rtl/SysUtils.h"
-#endif
-#if __has_include("rtl/Lists.h")
 #include "rtl/Lists.h"
-#endif
-#if __has_include("rtl/StringList.h")
 #include "rtl/StringList.h"
-#endif
-#if __has_include("rtl/Streams.h")
 #include "rtl/Streams.h"
-#endif
 
 #include <atomic>
 
@@ -327,6 +319,4 @@ template <class I> void RegisterInterface() {
 }
 bool Supports(TObject* Instance, const TGUID& IID);
 
-#if __has_include("rtl/Streams.h")
 #include "vcl/Filer.h"
-#endif

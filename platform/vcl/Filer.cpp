@@ -1,6 +1,7 @@
 // The binary component stream: TReader and TWriter.
 #include "vcl/Filer.h"
 #include "rtl/Resources.h"
+#include "rtl/StringList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -448,6 +449,37 @@ Int64 TReader::ReadSet(const TEnumInfo* EnumInfo) {
     return Int64(bits);
 }
 
+Variant TReader::ReadVariant() {
+    switch (NextValue()) {
+    case vaNil: ReadValue(); return Variant();
+    case vaNull: ReadValue(); return Null();
+    case vaFalse: case vaTrue: return Variant(ReadBoolean());
+    case vaInt8: case vaInt16: case vaInt32: case vaInt64: {
+        Int64 v = ReadInt64();
+        if (v >= std::numeric_limits<Integer>::min() && v <= std::numeric_limits<Integer>::max()) return Variant(Integer(v));
+        return Variant(v);
+    }
+    case vaSingle: return Variant(Single(ReadFloat()));
+    case vaExtended: case vaDouble: return Variant(Double(ReadFloat()));
+    case vaCurrency: return Variant(ReadCurrency());
+    case vaDate: return Variant::FromDateTime(ReadFloat());
+    case vaString: case vaLString: case vaWString: case vaUTF8String: return Variant(ReadString());
+    default: InvalidValue();
+    }
+}
+
+void TReader::ReadStrings(TStrings* Strings) {
+    ReadListBegin();
+    Strings->BeginUpdate();
+    struct End {
+        TStrings* s;
+        ~End() { s->EndUpdate(); }
+    } end{Strings};
+    Strings->Clear();
+    while (!EndOfList()) Strings->Add(ReadString());
+    ReadListEnd();
+}
+
 TBytes TReader::ReadBinary() {
     Integer n;
     Read(&n, 4);
@@ -681,6 +713,8 @@ void TReader::ReadProperty(TPersistent* AInstance) {
         String name = path.substr(start);
         if (PPropInfo p = GetPropInfo(instance, name)) {
             ReadPropValue(instance, p);
+        } else if (auto* strings = dynamic_cast<TStrings*>(instance); strings && SameName(name, u"Strings")) {
+            ReadStrings(strings);
         } else {
             FPropName = name;
             instance->DefineProperties(this);
@@ -746,6 +780,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* P) {
         return;
     case tkUString: SetStrProp(Instance, P, ReadString()); return;
     case tkInt64: SetInt64Prop(Instance, P, ReadInt64()); return;
+    case tkVariant: SetVariantProp(Instance, P, ReadVariant()); return;
     case tkMethod:
         if (NextValue() == vaNil) {
             ReadValue();
@@ -1023,6 +1058,22 @@ void TWriter::WriteSet(Int64 Bits, const TEnumInfo* EnumInfo) {
     WriteStr(String());
 }
 
+void TWriter::WriteVariant(const Variant& Value) {
+    switch (Value.VType() & varTypeMask) {
+    case varEmpty: WriteValue(vaNil); return;
+    case varNull: WriteValue(vaNull); return;
+    case varBoolean: WriteBoolean(Value.AsBoolean()); return;
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+    case varInt64: case varUInt64: WriteInteger(Value.AsInt64()); return;
+    case varSingle: WriteSingle(Single(Value.AsDouble())); return;
+    case varDouble: WriteFloat(Value.AsDouble()); return;
+    case varCurrency: WriteCurrency(Value.AsCurrency()); return;
+    case varDate: WriteDate(Value.AsDateTime()); return;
+    case varString: case varUString: case varOleStr: WriteString(Value.AsString()); return;
+    default: throw EWriteError(u"Variant of type %s cannot be streamed", {VarTypeAsText(Value.VType())});
+    }
+}
+
 void TWriter::WriteBinary(const void* Data, Integer Count) {
     WriteValue(vaBinary);
     Write(&Count, 4);
@@ -1113,6 +1164,16 @@ void TWriter::WriteProperties(TPersistent* Instance) {
         if (!IsStoredProp(Instance, &p)) continue;
         WriteProperty(Instance, &p);
     }
+    // string lists keep their lines as "Strings" (the run-time library cannot know the filers)
+    if (auto* strings = dynamic_cast<TStrings*>(Instance)) {
+        auto* anc = dynamic_cast<TStrings*>(FAncestor);
+        if (anc ? !strings->Equals(anc) : strings->Count() > 0) {
+            WritePropName(u"Strings");
+            WriteListBegin();
+            for (Integer i = 0; i < strings->Count(); ++i) WriteString(strings->Strings(i));
+            WriteListEnd();
+        }
+    }
     Instance->DefineProperties(this);
 }
 
@@ -1138,6 +1199,8 @@ bool TWriter::PropEqualsAncestor(TPersistent* Instance, const TPropInfo* P, TPer
         String bn = b && FRootAncestor ? FRootAncestor->MethodName(b) : String();
         return bool(a) == bool(b) && SameName(an, bn);
     }
+    case tkVariant: return VarSameValue(GetVariantProp(Instance, P), GetVariantProp(Anc, P)) &&
+                           GetVariantProp(Instance, P).VType() == GetVariantProp(Anc, P).VType();
     case tkClass: return false; // decided per kind of object in WriteProperty
     default: return GetOrdProp(Instance, P) == GetOrdProp(Anc, P);
     }
@@ -1191,6 +1254,10 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* P) {
     case tkInt64:
         WritePropName(P->Name);
         WriteInteger(GetInt64Prop(Instance, P));
+        return;
+    case tkVariant:
+        WritePropName(P->Name);
+        WriteVariant(GetVariantProp(Instance, P));
         return;
     case tkMethod: {
         TMethod m = GetMethodProp(Instance, P);

@@ -99,6 +99,7 @@ public:
     bool ReadBoolean();
     Char ReadChar();
     Int64 ReadSet(const TEnumInfo* EnumInfo); // bit i = member i
+    Variant ReadVariant();
     void ReadCollection(TCollection* Collection);
     void ReadProperty(TPersistent* AInstance);
     // The raw bytes of a vaBinary value (after its tag).
@@ -133,6 +134,7 @@ private:
     };
     void ReadDataInner(TComponent* Instance);
     void ReadPropValue(TPersistent* Instance, const TPropInfo* Prop);
+    void ReadStrings(TStrings* Strings);
     void SkipSetBody();
     void SkipComponent(bool SkipHeader);
     void FixupReferences();
@@ -190,6 +192,7 @@ public:
     void WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
     void WriteChar(Char Value) { WriteString(String(1, Value)); }
     void WriteSet(Int64 Bits, const TEnumInfo* EnumInfo);
+    void WriteVariant(const Variant& Value);
     void WriteBinary(const void* Data, Integer Count);
     void WriteCollection(TCollection* Value);
     void WritePropName(const String& PropName);

@@ -307,6 +307,7 @@ bool IsDefaultPropertyValue(TObject* Instance, PPropInfo P) {
     case tkUString: return v.Str == (P->HasDefault ? P->DefaultStr : String());
     case tkClass: return v.Obj == nullptr;
     case tkMethod: return !v.Method;
+    case tkVariant: return v.Var.IsEmpty();
     default: return false;
     }
 }
@@ -380,6 +381,27 @@ void SetMethodProp(TObject* Instance, PPropInfo P, const TMethod& Value) {
     TPropValue v;
     v.Method = Value;
     Set(Instance, P, v);
+}
+
+Variant GetVariantProp(TObject* Instance, PPropInfo P) {
+    Expect(P, P->Kind == tkVariant);
+    TPropValue v;
+    Get(Instance, P, v);
+    return v.Var;
+}
+void SetVariantProp(TObject* Instance, PPropInfo P, const Variant& Value) {
+    Expect(P, P->Kind == tkVariant);
+    TPropValue v;
+    v.Var = Value;
+    Set(Instance, P, v);
+}
+Variant GetVariantProp(TObject* I, const String& N) {
+    PPropInfo p = Resolve(I, N);
+    return GetVariantProp(I, p);
+}
+void SetVariantProp(TObject* I, const String& N, const Variant& V) {
+    PPropInfo p = Resolve(I, N);
+    SetVariantProp(I, p, V);
 }
 
 Int64 GetOrdProp(TObject* I, const String& N) {
@@ -597,6 +619,7 @@ String GetPropText(TObject* Instance, PPropInfo P) {
         if (auto* c = dynamic_cast<TComponent*>(v.Obj)) return c->Name();
         return u"(" + v.Obj->ClassName() + u")";
     }
+    case tkVariant: return VarToStr(v.Var);
     case tkMethod: {
         if (!v.Method) return String();
         for (auto* c = dynamic_cast<TComponent*>(Instance); c; c = c->Owner()) {
@@ -651,6 +674,7 @@ void SetPropText(TObject* Instance, PPropInfo P, const String& Value) {
         return;
     }
     case tkUString: SetStrProp(Instance, P, Value); return;
+    case tkVariant: SetVariantProp(Instance, P, Variant(Value)); return;
     case tkClass: {
         String t = TrimBlanks(Value);
         if (t.empty()) return SetObjectProp(Instance, P, nullptr);

@@ -13,6 +13,7 @@
 // Each class's table (inherited properties first) is built on first use and cached.
 
 #include "rtl/Exceptions.h"
+#include "rtl/Variants.h"
 
 #include <functional>
 #include <limits>
@@ -84,6 +85,7 @@ struct TPropValue {
     String Str;
     TObject* Obj = nullptr;
     TMethod Method;
+    Variant Var;
 };
 
 struct TPropInfo {
@@ -187,6 +189,8 @@ template <class V> void Describe(TPropInfo& P) {
         SetClass(P, std::remove_pointer_t<V>::StaticClass());
     } else if constexpr (IsEvent<V>::value) {
         SetKind(P, tkMethod, u"TMethod");
+    } else if constexpr (std::is_same_v<V, Variant>) {
+        SetKind(P, tkVariant, u"Variant");
     } else {
         static_assert(AlwaysFalse<V>, "this type cannot be published");
     }
@@ -199,6 +203,7 @@ template <class V> void Store(TPropValue& Out, const V& Value) {
     else if constexpr (std::is_same_v<V, Currency>) Out.Float = Extended(Value.Value) / Currency::Scale;
     else if constexpr (std::is_same_v<V, String>) Out.Str = Value;
     else if constexpr (std::is_pointer_v<V>) Out.Obj = Value;
+    else if constexpr (std::is_same_v<V, Variant>) Out.Var = Value;
     else Out.Method = Value.Method();
 }
 
@@ -216,6 +221,8 @@ template <class V> V Load(const TPropInfo& P, const TPropValue& In) {
         auto* p = dynamic_cast<V>(In.Obj);
         if (!p) RaiseInvalidCast();
         return p;
+    } else if constexpr (std::is_same_v<V, Variant>) {
+        return In.Var;
     } else {
         V ev;
         if (!V::FromMethod(In.Method, ev)) RaiseEventMismatch(P);
@@ -383,6 +390,10 @@ TMethod GetMethodProp(TObject* Instance, PPropInfo PropInfo);
 void SetMethodProp(TObject* Instance, PPropInfo PropInfo, const TMethod& Value);
 TMethod GetMethodProp(TObject* Instance, const String& PropName);
 void SetMethodProp(TObject* Instance, const String& PropName, const TMethod& Value);
+Variant GetVariantProp(TObject* Instance, PPropInfo PropInfo);
+void SetVariantProp(TObject* Instance, PPropInfo PropInfo, const Variant& Value);
+Variant GetVariantProp(TObject* Instance, const String& PropName);
+void SetVariantProp(TObject* Instance, const String& PropName, const Variant& Value);
 String GetEnumProp(TObject* Instance, const String& PropName);
 void SetEnumProp(TObject* Instance, const String& PropName, const String& Value);
 String GetSetProp(TObject* Instance, const String& PropName, bool Brackets = false);

@@ -54,6 +54,11 @@ std::unique_ptr<TStForm> BuildSample() {
     a->SetLink(b); // defined after a: resolved once the whole stream is read
     a->OnClick = TNotifyEvent(f.get(), &TStForm::WidgetClick);
     a->Blob = {0, 1, 2, 255};
+    a->Notes()->Add(u"note 1");
+    a->Notes()->Add(u"");
+    a->SetData(Variant(u"text"));
+    panel->SetData(Variant(Int64(1) << 33));
+    b->SetData(Null());
     a->Lines = {u"x", u"", u"y'z"};
     b->SetColor(0x123456);
     b->SetTag(7);
@@ -93,6 +98,12 @@ void ExpectSample(TStForm* f) {
     EXPECT_EQ(a->FLink, b);
     EXPECT_EQ(b->FLink, a);
     EXPECT_EQ(a->Blob, (TBytes{0, 1, 2, 255}));
+    ASSERT_EQ(a->Notes()->Count(), 2);
+    EXPECT_EQ(a->Notes()->Strings(0), u"note 1");
+    EXPECT_EQ(a->FData.VType(), varUString);
+    EXPECT_EQ(a->FData.AsString(), u"text");
+    EXPECT_EQ(panel->FData.AsInt64(), Int64(1) << 33);
+    EXPECT_TRUE(b->FData.IsNull());
     EXPECT_EQ(a->Lines, (std::vector<String>{u"x", u"", u"y'z"}));
     EXPECT_EQ(b->FColor, 0x123456);
     EXPECT_EQ(b->Tag(), 7);
@@ -153,6 +164,8 @@ TEST_F(Streaming, TextRoundTripAndConversionsAgree) {
     EXPECT_NE(text.find(u"Bevel.Mode = saTop"), String::npos);
     EXPECT_NE(text.find(u"OnClick = WidgetClick"), String::npos);
     EXPECT_NE(text.find(u"Link = Label1"), String::npos);
+    EXPECT_NE(text.find(u"Notes.Strings = (\r\n        'note 1'\r\n        '')"), String::npos);
+    EXPECT_NE(text.find(u"Data = Null"), String::npos);
     EXPECT_NE(text.find(u"#55348#56606"), String::npos) << "characters outside ASCII as codes";
     EXPECT_NE(text.find(u"' +\r\n"), String::npos) << "long strings continue on the next line";
     TStForm copy(nullptr);
@@ -209,6 +222,9 @@ TEST_F(Streaming, HandWrittenFormFile) {
     EXPECT_EQ(label->FLink, b);
     EXPECT_EQ(b->Blob, (TBytes{0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x01}));
     EXPECT_EQ(b->Lines, (std::vector<String>{u"alpha", u"beta"}));
+    EXPECT_EQ(b->Notes()->Count(), 2);
+    EXPECT_EQ(b->Notes()->Strings(1), u"second line");
+    EXPECT_EQ(b->FData.AsInteger(), 12);
     EXPECT_EQ(label->Tag(), -3);
     EXPECT_EQ(label->DesignInfo(), MakeLong(8, 16));
     EXPECT_TRUE(b->OnClick == TNotifyEvent(&f, &TStForm::WidgetClick));

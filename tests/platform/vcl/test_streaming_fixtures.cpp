@@ -60,12 +60,15 @@ PUBLISHED(TStWidget) {
     b.property(u"Bevel", &TStWidget::Bevel, &TStWidget::SetBevel);
     b.property(u"Items", &TStWidget::Items, &TStWidget::SetItems);
     b.property(u"Link", &TStWidget::Link, &TStWidget::SetLink);
+    b.property(u"Notes", &TStWidget::Notes, &TStWidget::SetNotes);
+    b.property(u"Data", &TStWidget::Data, &TStWidget::SetData);
     b.property(u"OnClick", &TStWidget::OnClick);
     b.property(u"OnChange", &TStWidget::OnChange);
 }
 
 TStWidget::TStWidget(TComponent* AOwner)
-    : TComponent(AOwner), FBevel(new TStBevel), FItems(new TOwnedCollection(this, TStItem::StaticClass())) {}
+    : TComponent(AOwner), FBevel(new TStBevel), FItems(new TOwnedCollection(this, TStItem::StaticClass())),
+      FNotes(new TStringList) {}
 
 TStWidget::~TStWidget() {
     // children go with their parent widget, as controls do

@@ -86,6 +86,10 @@ public:
     void SetItems(TOwnedCollection* V) { FItems->Assign(V); }
     TStWidget* Link() const { return FLink; }
     void SetLink(TStWidget* V);
+    TStrings* Notes() const { return FNotes.get(); }
+    void SetNotes(TStrings* V) { FNotes->Assign(V); }
+    Variant Data() const { return FData; }
+    void SetData(Variant V) { FData = V; }
     TNotifyEvent OnClick;
     TNotifyEvent OnChange;
 
@@ -114,6 +118,8 @@ public:
     std::unique_ptr<TStBevel> FBevel;
     std::unique_ptr<TOwnedCollection> FItems;
     TStWidget* FLink = nullptr;
+    std::unique_ptr<TStringList> FNotes;
+    Variant FData;
     // extra data through DefineProperties
     TBytes Blob;
     std::vector<String> Lines;
