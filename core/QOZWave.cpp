@@ -1,0 +1,175 @@
+#include "core/QOZWave.h"
+
+#include "core/QOZProcsCompress.h"
+#include "rtl/Streams.h"
+
+#include <cstring>
+#include <memory>
+
+IMPLEMENT_CLASS(EQOZErrorCheckingWave)
+IMPLEMENT_CLASS(EQOZInvalidWave)
+IMPLEMENT_CLASS(TQOZCustomWave)
+IMPLEMENT_CLASS(TQOZWave)
+
+namespace {
+
+// The header check has no file name at hand: the platform's file-open text names the memory
+// block instead and says what went wrong.
+[[noreturn]] void RaiseHeaderCut() {
+    throw EQOZErrorCheckingWave(u"GetWaveData: Cannot open file \"%s\". %s",
+                                {u"(wave data)", u"The wave header ends early"});
+}
+
+void Need(TStream* Stream, void* Buffer, Integer Count) {
+    if (Stream->Read(Buffer, Count) != Count) RaiseHeaderCut();
+}
+
+bool Marker(TStream* Stream, const char* Tag) {
+    char got[4];
+    Need(Stream, got, 4);
+    return std::memcmp(got, Tag, 4) == 0;
+}
+
+template <class T> T Field(TStream* Stream) {
+    T v{};
+    Need(Stream, &v, Integer(sizeof v));
+    return v;
+}
+
+} // namespace
+
+bool QOZGetWaveStreamInfo(TStream* Stream, TQOZWaveInfo& Info) {
+    if (!Stream || Stream->Size() == 0) return false;
+    Stream->SetPosition(0);
+    TQOZWaveInfo info;
+    bool ok = false;
+    if (Marker(Stream, "RIFF")) {
+        info.Size = Field<Integer>(Stream);
+        if (Marker(Stream, "WAVE") && Marker(Stream, "fmt ")) {
+            Field<Integer>(Stream); // the format chunk's size
+            info.Format = Field<Word>(Stream) == 1 ? wfPCM : wfUnknown;
+            const Word channels = Field<Word>(Stream);
+            info.Channels = channels == 1 ? cmMono : channels == 2 ? cmStereo : cmUnknown;
+            info.SampleRate = Field<Integer>(Stream);
+            Field<Integer>(Stream); // average bytes per second
+            Field<Word>(Stream);    // block alignment
+            info.BitsCount = Field<Word>(Stream);
+            ok = true;
+        }
+    }
+    Stream->SetPosition(0);
+    if (ok) Info = info;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQOZWave::TQOZWave(TPersistent* AOwner) : TQOZCustomWave(nullptr) {}
+
+TQOZWave::~TQOZWave() { delete FMemoryWave; }
+
+TQOZWave* TQOZWave::CreateFromFile(const String& FileName) {
+    auto wave = std::make_unique<TQOZWave>();
+    wave->LoadFromFile(FileName);
+    return wave.release();
+}
+
+void TQOZWave::Assign(TPersistent* Source) {
+    if (!Source) {
+        FreeWave();
+        return;
+    }
+    if (auto* src = dynamic_cast<TQOZWave*>(Source)) {
+        auto copy = std::make_unique<TMemoryStream>();
+        if (src->FMemoryWave && src->FMemoryWave->Size() > 0)
+            copy->WriteBuffer(src->FMemoryWave->Memory(), Integer(src->FMemoryWave->Size()));
+        copy->SetPosition(0);
+        NewWave(copy.release());
+        return;
+    }
+    inherited::Assign(Source);
+}
+
+bool TQOZWave::PlaySoundExt(TQOZSndPlayMode Mode) { return false; }
+
+void TQOZWave::NewWave(TMemoryStream* Block) {
+    if (Block == FMemoryWave) {
+        Change();
+        return;
+    }
+    delete FMemoryWave;
+    FMemoryWave = Block;
+    if (FMemoryWave) FMemoryWave->SetPosition(0);
+    Change();
+}
+
+void TQOZWave::ReadStream(Integer Count, TStream* Stream) {
+    if (Stream->Size() == 0) {
+        FreeWave();
+        return;
+    }
+    // The count comes from outside: it must fit in what the stream still holds.
+    if (Count < 0 || Count > Stream->Size() - Stream->Position()) throw EReadError(u"Stream read error");
+    auto block = std::make_unique<TMemoryStream>();
+    if (Count > 0) block->CopyFrom(Stream, Count);
+    TQOZWaveInfo info;
+    if (QOZGetWaveStreamInfo(block.get(), info)) NewWave(block.release());
+}
+
+void TQOZWave::WriteStream(TStream* Stream, bool WithCount) {
+    const Integer count = FMemoryWave ? Integer(FMemoryWave->Size()) : 0;
+    if (WithCount) Stream->WriteValue<Integer>(count);
+    if (count > 0) Stream->WriteBuffer(FMemoryWave->Memory(), count);
+}
+
+void TQOZWave::ReadData(TStream* Stream) { ReadStream(Stream->ReadValue<Integer>(), Stream); }
+
+void TQOZWave::WriteData(TStream* Stream) { WriteStream(Stream, true); }
+
+void TQOZWave::LoadFromFile(const String& FileName) {
+    TFileStream file(FileName, fmOpenRead | fmShareDenyRead);
+    ReadStream(Integer(file.Size()), &file);
+}
+
+void TQOZWave::LoadFromStream(TStream* Stream) {
+    ReadStream(Integer(Stream->Size() - Stream->Position()), Stream);
+}
+
+void TQOZWave::SaveToFile(const String& FileName) {
+    TFileStream file(FileName, fmCreate);
+    WriteStream(&file, false);
+}
+
+void TQOZWave::SaveToStream(TStream* Stream) { WriteStream(Stream, false); }
+
+void TQOZWave::LoadFromStreamEx(TStream* Stream) { ReadData(Stream); }
+
+void TQOZWave::SaveToStreamEx(TStream* Stream) { WriteStream(Stream, true); }
+
+void TQOZWave::LoadCompressedFromStream(TStream* Stream) {
+    TMemoryStream plain;
+    QOZLoadCompressedStream(Stream, &plain, ctLZRW);
+    plain.SetPosition(0);
+    ReadStream(Integer(plain.Size()), &plain);
+}
+
+void TQOZWave::SaveCompressedToStream(TStream* Stream) {
+    if (!FMemoryWave) {
+        TMemoryStream none;
+        QOZSaveCompressedStream(&none, Stream, 0, ctLZRW);
+        return;
+    }
+    FMemoryWave->SetPosition(0);
+    QOZSaveCompressedStream(FMemoryWave, Stream, Integer(FMemoryWave->Size()), ctLZRW);
+    FMemoryWave->SetPosition(0);
+}
+
+bool TQOZWave::Empty() const { return !FMemoryWave || FMemoryWave->Size() == 0; }
+
+Integer TQOZWave::Size() const { return Empty() ? 0 : Integer(FMemoryWave->Size()); }
+
+TQOZWaveInfo TQOZWave::Info() const {
+    TQOZWaveInfo info;
+    if (!Empty()) QOZGetWaveStreamInfo(FMemoryWave, info);
+    return info;
+}
