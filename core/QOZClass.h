@@ -1,9 +1,11 @@
 #pragma once
 // Roots of the library's non-visual objects and the small types shared across the library:
-// settings objects, margins and the shared enumerations.
+// settings objects, margins, non-visual components, controllers with their change links, and
+// the shared enumerations.
 
 #include "rtl/Persistent.h"
 #include "rtl/Types.h"
+#include "vcl/Classes.h"
 
 // ---------------------------------------------------------------------------------------------
 // Shared enumerations: their ordinals are stored in form streams and settings.
@@ -38,8 +40,8 @@ using TQOZTimerInterval = Word; // 1..65535
 inline constexpr Integer TQOZTimerIntervalLow = 1;
 inline constexpr Integer TQOZTimerIntervalHigh = 65535;
 
-// The largest element count of a pointer list.
-inline constexpr Integer MaxListSize = 134217727;
+// The largest element count of a pointer list is the platform's MaxListSize (134217727).
+static_assert(MaxListSize == 134217727);
 
 // The default delimiter of the settings store's text forms.
 inline constexpr const Char* IDS_DEFAULTDELIMITER = u",";
@@ -111,3 +113,106 @@ private:
     Integer FBottom = 0;
     TNotifyEvent FOnChange;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Identifiers of the library packages that a class belongs to.
+inline constexpr Integer QOZPackageCore = 1;
+
+class IQOZComponent : public IInterface {
+public:
+    INTERFACE_ID("{42DEE038-9F98-4CA3-9734-F770483E97FF}")
+    virtual Integer getQOZPackage() = 0;
+
+protected:
+    ~IQOZComponent() = default;
+};
+
+// A non-visual component with a nested update counter and one change event.
+class TQOZCustomComponent : public TComponent, public IQOZComponent {
+    DECLARE_CLASS(TQOZCustomComponent, TComponent)
+public:
+    explicit TQOZCustomComponent(TComponent* AOwner);
+
+    Integer getQOZPackage() override;
+    virtual void GetChange(TObject* Sender);
+    virtual void Change();
+
+    void BeginUpdate() { ++FUpdateCount; }
+    // Notifies when asked and no update is open any more (also after an unbalanced call).
+    void EndUpdate(bool Notify);
+    bool IsUpdating() const { return FUpdateCount > 0; }
+
+    // Reference counting is the component's: the interface never frees it.
+    HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
+    Integer _AddRef() override { return -1; }
+    Integer _Release() override { return -1; }
+
+protected:
+    const String& About() const { return FAbout; }
+    void SetAbout(const String& Value) { FAbout = Value; }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+
+private:
+    String FAbout;
+    TNotifyEvent FOnChange;
+    Word FUpdateCount = 0;
+};
+
+class TQOZChangeLink;
+
+// Tells any number of registered links that it changed, after its own OnChange.
+class TQOZBaseController : public TQOZCustomComponent {
+    DECLARE_CLASS(TQOZBaseController, TQOZCustomComponent)
+public:
+    explicit TQOZBaseController(TComponent* AOwner);
+    ~TQOZBaseController() override;
+
+    void Change() override;
+    void RegisterChanges(TQOZChangeLink* Value);
+    void UnRegisterChanges(TQOZChangeLink* Value);
+
+    using TQOZCustomComponent::About;
+    using TQOZCustomComponent::SetAbout;
+    using TQOZCustomComponent::OnChange;
+    using TQOZCustomComponent::SetOnChange;
+
+private:
+    std::vector<TQOZChangeLink*> FClients; // the links are the clients', not ours
+};
+
+// One observer of a controller. Its OnChange receives the controller as sender.
+class TQOZChangeLink : public TObject {
+    DECLARE_CLASS(TQOZChangeLink, TObject)
+public:
+    TQOZChangeLink() = default;
+    ~TQOZChangeLink() override;
+
+    virtual void Change();
+    TQOZBaseController* Sender() const { return FSender; }
+    void SetSender(TQOZBaseController* Value) { FSender = Value; }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+
+private:
+    TQOZBaseController* FSender = nullptr;
+    TNotifyEvent FOnChange;
+};
+
+// The interface query used on components: a component that delegates its interface queries
+// answers through QueryInterface first, then its own classes are asked. A null component
+// answers false and leaves Intf alone.
+template <class I> bool QOZSupports(TComponent* Instance, const TGUID& IID, I*& Intf) {
+    if (!Instance) return false;
+    if (auto* unknown = dynamic_cast<IInterface*>(Instance)) {
+        void* p = nullptr;
+        if (unknown->QueryInterface(IID, &p) == S_OK && p && IID == I::IID) {
+            Intf = static_cast<I*>(p);
+            return true;
+        }
+    }
+    I* own = nullptr;
+    bool found = Supports<I>(Instance, IID, own);
+    Intf = own;
+    return found;
+}

@@ -1,5 +1,7 @@
 #include "core/QOZClass.h"
 
+#include "vcl/TypInfo.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,143 @@ TEST(QOZMargins, SettersNotifyOnlyOnChange) {
     TQOZObject other(nullptr);
     EXPECT_THROW(copy.Assign(&other), EConvertError);
     EXPECT_EQ(TQOZMargins().AsRect(), TRect());
+}
+
+TEST(QOZCustomComponent, UpdateCounterNests) {
+    TQOZBaseController c(nullptr); // the custom component with its change event published
+    Counter n;
+    c.SetOnChange(n.Event());
+    c.BeginUpdate();
+    c.BeginUpdate();
+    c.EndUpdate(true);
+    EXPECT_EQ(n.calls, 0);
+    EXPECT_TRUE(c.IsUpdating());
+    c.EndUpdate(true);
+    EXPECT_EQ(n.calls, 1);
+    EXPECT_EQ(n.sender, &c);
+    c.EndUpdate(true); // unbalanced: stays at 0 and still notifies
+    EXPECT_EQ(n.calls, 2);
+    EXPECT_FALSE(c.IsUpdating());
+    c.GetChange(nullptr);
+    EXPECT_EQ(n.calls, 3);
+    EXPECT_FALSE(c.ComponentStyle().Contains(csInheritable));
+    EXPECT_EQ(c.getQOZPackage(), QOZPackageCore);
+}
+
+// A controller whose loading state a test can set, as the stream reader does.
+struct TestController : TQOZBaseController {
+    using TQOZBaseController::TQOZBaseController;
+    void SetLoading(bool On) {
+        if (On) FComponentState.Include(csLoading);
+        else FComponentState.Exclude(csLoading);
+    }
+};
+
+TEST(QOZBaseController, BroadcastsToItselfThenToLinksInOrder) {
+    TestController c(nullptr);
+    std::vector<std::string> order;
+    std::vector<TObject*> senders;
+    c.SetOnChange([&](TObject* s) {
+        order.push_back("self");
+        senders.push_back(s);
+    });
+    TQOZChangeLink a, b, d;
+    for (auto [link, name] : {std::pair{&a, "A"}, std::pair{&b, "B"}, std::pair{&d, "C"}}) {
+        link->SetOnChange([&, name = name](TObject* s) {
+            order.push_back(name);
+            senders.push_back(s);
+        });
+        c.RegisterChanges(link);
+        EXPECT_EQ(link->Sender(), &c);
+    }
+    c.RegisterChanges(nullptr);
+    c.RegisterChanges(&a); // twice: told twice
+    c.Change();
+    EXPECT_EQ(order, (std::vector<std::string>{"self", "A", "B", "C", "A"}));
+    for (TObject* s : senders) EXPECT_EQ(s, &c);
+
+    order.clear();
+    c.UnRegisterChanges(&a);
+    c.UnRegisterChanges(&a);
+    EXPECT_EQ(a.Sender(), nullptr);
+    c.BeginUpdate();
+    c.Change();
+    c.EndUpdate(false);
+    c.SetLoading(true);
+    c.Change();
+    EXPECT_TRUE(order.empty());
+    c.SetLoading(false);
+    c.Change();
+    EXPECT_EQ(order, (std::vector<std::string>{"self", "B", "C"}));
+    c.UnRegisterChanges(&b);
+    c.UnRegisterChanges(&d);
+}
+
+TEST(QOZBaseController, LinksAndControllerOutliveEachOther) {
+    auto* link = new TQOZChangeLink;
+    TQOZChangeLink survivor;
+    {
+        TQOZBaseController c(nullptr);
+        c.RegisterChanges(link);
+        c.RegisterChanges(&survivor);
+        delete link; // unregisters itself
+        int calls = 0;
+        survivor.SetOnChange([&](TObject*) { ++calls; });
+        c.Change();
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_EQ(survivor.Sender(), nullptr);
+    survivor.Change(); // told with no sender, harmlessly
+}
+
+TEST(QOZBaseController, LinksThatGoAwayDuringTheBroadcast) {
+    TQOZBaseController c(nullptr);
+    auto* b = new TQOZChangeLink;
+    auto* d = new TQOZChangeLink;
+    TQOZChangeLink a;
+    int told = 0;
+    a.SetOnChange([&](TObject*) {
+        ++told;
+        delete b;
+        delete d;
+    });
+    b->SetOnChange([&](TObject*) { ++told; });
+    d->SetOnChange([&](TObject*) { ++told; });
+    c.RegisterChanges(&a);
+    c.RegisterChanges(b);
+    c.RegisterChanges(d);
+    c.Change();
+    EXPECT_EQ(told, 1);
+    c.UnRegisterChanges(&a);
+}
+
+TEST(QOZBaseController, PublishedProperties) {
+    TQOZBaseController c(nullptr);
+    c.SetAbout(u"text");
+    PPropInfo about = GetPropInfo(&c, u"About");
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(IsStoredProp(&c, about));
+    EXPECT_NE(GetPropInfo(&c, u"OnChange"), nullptr);
+    TQOZMargins m(1, 0, 0, 0);
+    EXPECT_FALSE(IsDefaultPropertyValue(&m, GetPropInfo(&m, u"Left")));
+    EXPECT_TRUE(IsDefaultPropertyValue(&m, GetPropInfo(&m, u"Bottom")));
+}
+
+struct INotThere : IInterface {
+    INTERFACE_ID("{11111111-2222-3333-4444-555555555555}")
+};
+
+TEST(QOZSupports, QueriesComponents) {
+    IQOZComponent* intf = reinterpret_cast<IQOZComponent*>(0x1);
+    EXPECT_FALSE(QOZSupports<IQOZComponent>(nullptr, IQOZComponent::IID, intf));
+    EXPECT_EQ(intf, reinterpret_cast<IQOZComponent*>(0x1)); // untouched
+    TQOZBaseController c(nullptr);
+    ASSERT_TRUE(QOZSupports(&c, IQOZComponent::IID, intf));
+    EXPECT_EQ(intf->getQOZPackage(), QOZPackageCore);
+    TComponent plain(nullptr);
+    EXPECT_FALSE(QOZSupports(&plain, IQOZComponent::IID, intf));
+    INotThere* none = nullptr;
+    EXPECT_FALSE(QOZSupports(&c, INotThere::IID, none));
 }
 
 } // namespace
