@@ -11,6 +11,8 @@
 #include "win/GdiSurface.h"
 #include "win/WinGdi.h"
 
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
+
 namespace gdi {
 
 // ---------------------------------------------------------------------------------------------
@@ -101,8 +103,6 @@ struct TPaletteObj : TObj {
     TPaletteObj() : TObj(TKind::Palette) {}
     std::vector<PALETTEENTRY> Entries;
 };
-
-typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 // A realised font: the face chosen for a LOGFONT at its pixel size, with GDI metrics and a cache
 // of glyph indices and advances (GdiFonts.cpp).

@@ -3,10 +3,23 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "win/GdiInternal.h"
 
 namespace gdi {
+
+// Solid fills are the hot path of every paint; the optimiser's default cost model leaves the
+// plain loop scalar, so it is widened by hand.
+static inline void FillPixels(uint32_t* p, int n, uint32_t v) {
+#if defined(__SSE2__)
+    __m128i w = _mm_set1_epi32(int(v));
+    for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
+#endif
+    for (; n > 0; --n) *p++ = v;
+}
 
 uint32_t Rop2(int rop2, uint32_t p, uint32_t d) {
     switch (rop2) {
@@ -130,7 +143,7 @@ static void Span(TTarget& t, int y, int x0, int x1, const TPaint& p, int rop2) {
     uint32_t* row = t.Row(y);
     if (!p.Pattern) {
         if (rop2 == R2_COPYPEN) {
-            std::fill(row + x0, row + x1, p.Color);
+            FillPixels(row + x0, x1 - x0, p.Color);
             return;
         }
         for (int x = x0; x < x1; ++x) row[x] = Rop2(rop2, p.Color, row[x]);
