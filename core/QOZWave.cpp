@@ -2,6 +2,7 @@
 
 #include "core/QOZProcsCompress.h"
 #include "rtl/Streams.h"
+#include "vcl/Filer.h"
 
 #include <cstring>
 #include <memory>
@@ -72,6 +73,12 @@ TQOZWave* TQOZWave::CreateFromFile(const String& FileName) {
     auto wave = std::make_unique<TQOZWave>();
     wave->LoadFromFile(FileName);
     return wave.release();
+}
+
+void TQOZWave::DefineProperties(TFiler* Filer) {
+    inherited::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(u"Data", TStreamProc(this, &TQOZWave::ReadData),
+                                TStreamProc(this, &TQOZWave::WriteData), FMemoryWave != nullptr);
 }
 
 void TQOZWave::Assign(TPersistent* Source) {

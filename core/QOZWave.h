@@ -46,6 +46,7 @@ public:
     ~TQOZWave() override;
     static TQOZWave* CreateFromFile(const String& FileName);
 
+    void DefineProperties(TFiler* Filer) override;
     void Assign(TPersistent* Source) override;
     // Sound output is not available on this platform yet, so nothing plays: false.
     bool PlaySoundExt(TQOZSndPlayMode Mode) override;

@@ -3,11 +3,13 @@
 #include "core/QOZStreamUtils.h"
 #include "core/QOZWave.h"
 #include "rtl/Streams.h"
+#include "vcl/Classes.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -221,6 +223,47 @@ TEST(Wave, AssignCopiesClearsOrRefuses) {
 
     TQOZMargins other;
     EXPECT_THROW(dst.Assign(&other), EConvertError);
+}
+
+} // namespace
+
+// A component that publishes a wave, as a form's component would.
+class TWaveHolder : public TComponent {
+    DECLARE_CLASS(TWaveHolder, TComponent)
+public:
+    explicit TWaveHolder(TComponent* AOwner) : TComponent(AOwner) {}
+    TQOZWave* Wave() const { return FWave.get(); }
+    void SetWave(TQOZWave* Value) { FWave->Assign(Value); }
+
+private:
+    std::unique_ptr<TQOZWave> FWave = std::make_unique<TQOZWave>();
+};
+PUBLISHED(TWaveHolder) { b.property(u"Wave", &TWaveHolder::Wave, &TWaveHolder::SetWave); }
+
+namespace {
+
+TEST(Wave, FormStreamDataPropertyInTheSizedForm) {
+    TWaveHolder src(nullptr), empty(nullptr);
+    Load(*src.Wave(), kWave);
+    TBytesStream form, none;
+    WriteComponent(&form, &src);
+    WriteComponent(&none, &empty);
+    // The sized form sits in the stream as it is: count, then the file.
+    TBytes bytes = Contents(form);
+    TBytes sized(4);
+    sized[0] = Byte(kWave.size());
+    sized.insert(sized.end(), kWave.begin(), kWave.end());
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), sized.begin(), sized.end()), bytes.end());
+    // No block, no "Data".
+    const std::string data = "Wave.Data";
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), data.begin(), data.end()), bytes.end());
+    TBytes nb = Contents(none);
+    EXPECT_EQ(std::search(nb.begin(), nb.end(), data.begin(), data.end()), nb.end());
+
+    TWaveHolder dst(nullptr);
+    form.SetPosition(0);
+    ReadComponent(&form, &dst);
+    EXPECT_EQ(WaveBytes(*dst.Wave()), kWave);
 }
 
 } // namespace
