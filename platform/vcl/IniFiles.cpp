@@ -78,6 +78,7 @@ bool ReadIniText(const String& FileName, TIniText& T, const TEncoding* Forced = 
 
 // Replaces the file in one step: the text goes to a temporary file that is renamed over it.
 void WriteIniText(const String& FileName, const TIniText& T) {
+    if (FileName.empty()) throw EIniFileException(u"Unable to write to an INI file without a name");
     String text;
     const Char* eol = T.Crlf ? u"\r\n" : u"\n";
     for (const String& l : T.Lines) text += l + eol;

@@ -48,6 +48,13 @@ std::string ValidName(const String& Name) {
     return n;
 }
 
+// The name an element has in lookups by name: its qualified name.
+String ElementName(xmlNodePtr n) {
+    String local = FromX(n->name);
+    if (n->ns && n->ns->prefix) return FromX(n->ns->prefix) + u":" + local;
+    return local;
+}
+
 bool IsTextLike(xmlNodePtr n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
 
 bool IsBlank(const xmlChar* s) {
@@ -171,9 +178,7 @@ public:
         case XML_DOCUMENT_NODE: return u"#document";
         default: break;
         }
-        String local = FromX(N->name);
-        if (N->type == XML_ELEMENT_NODE && N->ns && N->ns->prefix) return FromX(N->ns->prefix) + u":" + local;
-        return local;
+        return N->type == XML_ELEMENT_NODE ? ElementName(N) : FromX(N->name);
     }
     String LocalName() override {
         String name = NodeName();
@@ -301,7 +306,7 @@ public:
     }
     xmlNodePtr Named(const String& Name) {
         for (xmlNodePtr c = Parent() ? Parent()->children : nullptr; c; c = c->next)
-            if (c->type == XML_ELEMENT_NODE && S().Wrap(c)->NodeName() == Name) return c;
+            if (c->type == XML_ELEMENT_NODE && ElementName(c) == Name) return c;
         return nullptr;
     }
 
