@@ -33,9 +33,12 @@ public:
     // Moves the virtual clock forward, stopping at each due time in order so timers fire when
     // they are due.
     void AdvanceTime(UInt64 Ms);
-    void ProcessMessages() { WinProcessPending(); }
+    void ProcessMessages() { WinProcessPending(FDispatch); }
+    // Replaces DispatchMessage for this driver's processing (tests that log dispatching).
+    void SetDispatch(LRESULT (*Dispatch)(const MSG*)) { FDispatch = Dispatch; }
 
 private:
+    LRESULT (*FDispatch)(const MSG*) = nullptr;
     TPoint ToScreen(HWND Wnd, int X, int Y);
     THeadlessBackend& FBackend;
 };

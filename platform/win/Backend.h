@@ -66,8 +66,9 @@ bool GetWindowBackBuffer(HWND Wnd, TBackBufferView& View);
 // UINT64_MAX when none. The test driver advances a virtual clock from one such time to the next.
 UInt64 WinNextDueTime();
 // Runs the user-interface thread until its queue is empty (no waiting): posted messages,
-// input, paints and due timers, then presents what was painted.
-void WinProcessPending();
+// input, paints and due timers, then presents what was painted. Dispatch, when given, stands
+// in for DispatchMessage (tests that tell posted messages from sent ones).
+void WinProcessPending(LRESULT (*Dispatch)(const MSG*) = nullptr);
 // Destroys every window and clears queues, input state, capture, focus, timers and the
 // clipboard; a test backend calls it between tests.
 void WinResetState();

@@ -348,7 +348,9 @@ static bool CookKey(const TInputEvent& e, MSG& out, bool remove, bool& consumed)
     }
     BYTE* ks = g.KeyState;
     bool wasDown = (ks[e.Vk] & 0x80) != 0;
-    bool alt = (ks[VK_MENU] & 0x80) || ((e.Vk == VK_MENU || e.Vk == VK_LMENU || e.Vk == VK_RMENU) && e.Down);
+    bool isAlt = e.Vk == VK_MENU || e.Vk == VK_LMENU || e.Vk == VK_RMENU;
+    // Alt counts as held for its own press, not for its release.
+    bool alt = isAlt ? e.Down : (ks[VK_MENU] & 0x80) != 0;
     bool ctrl = (ks[VK_CONTROL] & 0x80) != 0;
     if (!w) {
         if (remove) SetKeyAndGeneric(ks, e.Vk, e.Down);

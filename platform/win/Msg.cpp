@@ -158,17 +158,25 @@ BOOL PeekMessage(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
         TInputEvent e = g.Input.front();
         MSG m{};
         bool consumed = false;
-        bool have = CookInput(e, m, false, consumed);
-        if (consumed) {
+        if (remove && !filter && lo == 0 && hi == 0) {
+            // Nothing to filter: cook once and commit.
             g.Input.pop_front();
-            continue;
-        }
-        if (!have) break;
-        if (!(MatchWnd(m.hwnd, filter) && MatchRange(m.message, lo, hi))) break;
-        if (remove) {
-            g.Input.pop_front();
-            bool c2 = false;
-            if (!CookInput(e, m, true, c2)) continue; // eaten by activation
+            if (!CookInput(e, m, true, consumed)) continue;
+        } else {
+            bool have = CookInput(e, m, false, consumed);
+            if (consumed) {
+                bool c2 = false;
+                CookInput(e, m, true, c2); // commits the event's side effects (key state, beeps)
+                if (!g.Input.empty()) g.Input.pop_front();
+                continue;
+            }
+            if (!have) break;
+            if (!(MatchWnd(m.hwnd, filter) && MatchRange(m.message, lo, hi))) break;
+            if (remove) {
+                g.Input.pop_front();
+                bool c2 = false;
+                if (!CookInput(e, m, true, c2)) continue; // eaten by activation
+            }
         }
         *out = m;
         g.MessageTime = m.time;
@@ -525,7 +533,7 @@ UInt64 WinNextDueTime() {
     return t;
 }
 
-void WinProcessPending() {
+void WinProcessPending(LRESULT (*dispatch)(const MSG*)) {
     EnsureInit();
     RunTimeEventsDue();
     MSG m;
@@ -536,7 +544,7 @@ void WinProcessPending() {
             break;
         }
         TranslateMessage(&m);
-        DispatchMessage(&m);
+        (dispatch ? dispatch : &DispatchMessage)(&m);
         if (++guard > 1000000) break; // a window that keeps posting to itself
     }
     PresentAll();

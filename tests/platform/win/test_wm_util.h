@@ -115,6 +115,13 @@ inline void RegisterLogClasses() {
     if (!GetClassInfoEx(nullptr, kLogClassDbl, &wc)) RegisterClassEx(&wc);
 }
 
+inline LRESULT DispatchMarked(const MSG* m) {
+    InDispatch() = true;
+    LRESULT r = DispatchMessage(m);
+    InDispatch() = false;
+    return r;
+}
+
 class WmTest : public ::testing::Test {
 protected:
     THeadlessBackend Backend;
@@ -125,6 +132,7 @@ protected:
         Log().Clear();
         Log().Only.clear();
         Handler() = nullptr;
+        Driver.SetDispatch(&DispatchMarked);
     }
     void TearDown() override {
         Handler() = nullptr;
@@ -148,9 +156,7 @@ protected:
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) break;
             TranslateMessage(&m);
-            InDispatch() = true;
-            DispatchMessage(&m);
-            InDispatch() = false;
+            DispatchMarked(&m);
         }
     }
 };
