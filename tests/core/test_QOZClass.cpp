@@ -146,18 +146,19 @@ TEST(QOZBaseController, BroadcastsToItselfThenToLinksInOrder) {
 TEST(QOZBaseController, LinksAndControllerOutliveEachOther) {
     auto* link = new TQOZChangeLink;
     TQOZChangeLink survivor;
+    int calls = 0;
     {
         TQOZBaseController c(nullptr);
         c.RegisterChanges(link);
         c.RegisterChanges(&survivor);
         delete link; // unregisters itself
-        int calls = 0;
         survivor.SetOnChange([&](TObject*) { ++calls; });
         c.Change();
         EXPECT_EQ(calls, 1);
     }
     EXPECT_EQ(survivor.Sender(), nullptr);
     survivor.Change(); // told with no sender, harmlessly
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(QOZBaseController, LinksThatGoAwayDuringTheBroadcast) {
