@@ -545,12 +545,12 @@ void TXMLDocument::Load(const AnsiString& Bytes, const char* ForcedEncoding, con
     if (Bytes.size() > std::size_t(INT_MAX)) throw EDOMParseError(u"document too large", 0, 0);
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw EOutOfMemory(u"Out of memory");
-    xmlExternalEntityLoader previous = xmlGetExternalEntityLoader();
-    xmlSetExternalEntityLoader(RefuseExternal);
+    // Installed once and for good: swapping it per parse would race between threads.
+    static const bool refusing = (xmlSetExternalEntityLoader(RefuseExternal), true);
+    (void)refusing;
     std::string url = UTF8Encode(Url);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, Bytes.data(), int(Bytes.size()), url.empty() ? nullptr : url.c_str(),
                                       ForcedEncoding, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    xmlSetExternalEntityLoader(previous);
     if (!doc || !ctxt->wellFormed) {
         const xmlError* err = xmlCtxtGetLastError(ctxt);
         String reason = err && err->message ? Str(err->message) : String(u"malformed document");
