@@ -171,7 +171,11 @@ struct TBitmapObj : TObj {
     DWORD Masks[3] = {0, 0, 0};
     std::vector<RGBQUAD> ColorTable;
 
-    bool Direct() const { return IsDIB && BitsPixel == 32 && TopDown; }
+    // Only the plain 0x00RRGGBB layout can be drawn on in place.
+    bool Direct() const {
+        return IsDIB && BitsPixel == 32 && TopDown &&
+               (Compression != BI_BITFIELDS || !Masks[0] || (Masks[0] == 0xFF0000 && Masks[1] == 0xFF00 && Masks[2] == 0xFF));
+    }
     uint32_t* Pixels() { return Direct() ? reinterpret_cast<uint32_t*>(DibBits) : Own.data(); }
     int Stride() const { return Width * 4; }
     void Load();  // DIB bits -> working copy

@@ -444,6 +444,9 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits
         } else {
             for (int i = 0; i < n; ++i) b->ColorTable[i] = colors[i];
         }
+        // A black-and-white 1-bit section blits as a monochrome bitmap (text and background
+        // colours), as StretchDIBits treats such bits.
+        b->Mono = bpp == 1 && Quad(b->ColorTable[0]) == 0 && Quad(b->ColorTable[1]) == 0xFFFFFF;
     }
     if (!b->Direct()) b->Own.assign(size_t(w) * ht, 0);
     if (bits) *bits = b->DibBits;
