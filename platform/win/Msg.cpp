@@ -234,6 +234,10 @@ bool PumpModal(bool (*handle)(void*, const MSG&), bool (*done)(void*), void* ctx
     bool saved = g.InModalLoop;
     g.InModalLoop = true;
     bool ok = true;
+    // Under a virtual clock nobody can release a button while the loop waits: a loop that has
+    // seen no input for a long (virtual) while gives up instead of spinning on its timers.
+    bool virtualClock = dynamic_cast<TVirtualClock*>(&CurrentClock()) != nullptr;
+    UInt64 lastInput = ClockMilliseconds();
     while (!done(ctx)) {
         MSG m;
         if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -242,12 +246,15 @@ bool PumpModal(bool (*handle)(void*, const MSG&), bool (*done)(void*), void* ctx
                 ok = false;
                 break;
             }
+            if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+                (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST))
+                lastInput = ClockMilliseconds();
             if (handle && handle(ctx, m)) continue;
             TranslateMessage(&m);
             DispatchMessage(&m);
             continue;
         }
-        if (!WaitForEvents(true)) {
+        if ((virtualClock && ClockMilliseconds() - lastInput > 10000) || !WaitForEvents(true)) {
             ok = false;
             break;
         }

@@ -639,6 +639,7 @@ struct TMoveSize {
     TRect Orig; // parent-client coordinates
     bool Done = false;
     bool Cancelled = false;
+    TPoint Last;
 };
 
 bool MoveSizeHandle(void* ctx, const MSG& m) {
@@ -650,6 +651,9 @@ bool MoveSizeHandle(void* ctx, const MSG& m) {
     if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
         POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
         ClientToScreen(m.hwnd, &p);
+        if (m.message == WM_LBUTTONUP) t.Done = true;
+        if (p == t.Last) return true; // the release where the last move already went
+        t.Last = p;
         int dx = p.X - t.Start.X, dy = p.Y - t.Start.Y;
         TRect r = t.Orig;
         if (t.Edge == 0)
@@ -669,7 +673,6 @@ bool MoveSizeHandle(void* ctx, const MSG& m) {
         if (!IsWindow(t.H)) return true;
         sr.Offset(-po.X, -po.Y);
         SetWindowPos(t.H, nullptr, sr.Left, sr.Top, sr.Width(), sr.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-        if (m.message == WM_LBUTTONUP) t.Done = true;
         return true;
     }
     if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) return true;
@@ -692,7 +695,7 @@ namespace wm {
 void MoveSizeLoop(TWnd* w, WPARAM cmd, TPoint screen) {
     HWND h = w->Handle;
     if (w->Style & (WS_MAXIMIZE | WS_MINIMIZE)) return;
-    TMoveSize t{w, h, (cmd & 0xFFF0) == SC_MOVE ? 0 : (cmd & 0xF), screen, w->Rect};
+    TMoveSize t{w, h, (cmd & 0xFFF0) == SC_MOVE ? 0 : (cmd & 0xF), screen, w->Rect, false, false, screen};
     SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
     if (!IsWindow(h)) return;
     SetCapture(h);
