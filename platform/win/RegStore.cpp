@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,6 +318,22 @@ public:
 
     RegKey* Root(unsigned i) { return &FRoots[i]; }
 
+    // An exclusive lock on "<store>.lock" (-1 when it cannot be had; writing then still works
+    // or fails on its own).
+    int LockFile() {
+        std::string f = File();
+        MakeParentDirs(f);
+        int fd = ::open((f + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return -1;
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd);
+                return -1;
+            }
+        }
+        return fd;
+    }
+
     RegKey* Resolve(const HKEY__& h) {
         RegKey* k = &FRoots[h.Root];
         for (const String& part : h.Path) {
@@ -543,7 +560,11 @@ struct Entry {
     RegKey* Key = nullptr;
     LSTATUS Status = ERROR_SUCCESS;
 
-    Entry(HKEY hKey, REGSAM needed) {
+    int LockFd = -1;
+
+    // A call that may change the store holds the store's lock file from reading to writing, so
+    // two processes cannot both change the same old content and lose one of the changes.
+    Entry(HKEY hKey, REGSAM needed, bool changes = false) {
         H = HandleOf(hKey, RootTmp);
         if (!H) {
             Status = ERROR_INVALID_HANDLE;
@@ -553,6 +574,7 @@ struct Entry {
             Status = ERROR_ACCESS_DENIED;
             return;
         }
+        if (changes) LockFd = TheStore().LockFile();
         if (!TheStore().Sync()) {
             Status = ERROR_BADDB;
             return;
@@ -560,6 +582,11 @@ struct Entry {
         Key = TheStore().Resolve(*H);
         if (!Key) Status = ERROR_KEY_DELETED;
     }
+    ~Entry() {
+        if (LockFd >= 0) ::close(LockFd); // closing releases the lock
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
 };
 
 HKEY NewHandle(const HKEY__& base, const std::vector<String>& canonicalTail, REGSAM access) {
@@ -630,7 +657,7 @@ LSTATUS RegCreateKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpCla
                        REGSAM samDesired, void* lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition) {
     if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    Entry e(hKey, 0);
+    Entry e(hKey, 0, true);
     if (e.Status != ERROR_SUCCESS) return e.Status;
     std::vector<String> parts = SplitPath(lpSubKey), tail;
     RegKey* k = e.Key;
@@ -685,7 +712,7 @@ LSTATUS RegQueryValueEx(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDW
 LSTATUS RegSetValueEx(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, LPCBYTE lpData, DWORD cbData) {
     if (cbData && !lpData) return ERROR_INVALID_PARAMETER;
     if (cbData > MaxDataSize) return ERROR_INVALID_PARAMETER;
-    Entry e(hKey, KEY_SET_VALUE);
+    Entry e(hKey, KEY_SET_VALUE, true);
     if (e.Status != ERROR_SUCCESS) return e.Status;
     String name = NameOf(lpValueName);
     RegValue* v = FindValue(e.Key, name);
@@ -700,7 +727,7 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwTy
 }
 
 LSTATUS RegDeleteValue(HKEY hKey, LPCWSTR lpValueName) {
-    Entry e(hKey, KEY_SET_VALUE);
+    Entry e(hKey, KEY_SET_VALUE, true);
     if (e.Status != ERROR_SUCCESS) return e.Status;
     String name = NameOf(lpValueName);
     auto& vals = e.Key->Values;
@@ -714,7 +741,7 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCWSTR lpValueName) {
 namespace {
 LSTATUS DeleteKeyImpl(HKEY hKey, LPCWSTR lpSubKey, bool tree) {
     if (!lpSubKey) return ERROR_INVALID_PARAMETER;
-    Entry e(hKey, 0);
+    Entry e(hKey, 0, true);
     if (e.Status != ERROR_SUCCESS) return e.Status;
     std::vector<String> parts = SplitPath(lpSubKey);
     if (parts.empty()) {

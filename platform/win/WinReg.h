@@ -5,7 +5,9 @@
 // The tree lives in one file, by default $XDG_CONFIG_HOME/qoz/registry.txt (or
 // ~/.config/qoz/registry.txt). Every change is written at once to a temporary file beside it,
 // which is then renamed over the store, so a crash leaves either the old or the new store. Each
-// call first checks whether another process has replaced the file and rereads it if so.
+// call first checks whether another process has replaced the file and rereads it if so; calls
+// that change the store hold an exclusive lock on "<store>.lock" meanwhile, so concurrent
+// writers in several processes lose nothing.
 //
 // The store file is UTF-8 text, one record a line:
 //     QOZREG 1                                  signature and format version

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -277,13 +280,10 @@ TEST_F(RegistryTest, WritesAreAtomicAndSeeOtherWriters) {
     std::string first = ReadFile();
     v = 2;
     ASSERT_EQ(RegSetValueEx(h, u"V", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
-    // Only the store itself is left in its folder: no temporary files.
-    int entries = 0;
-    for (auto& e : fs::directory_iterator(file.parent_path())) {
-        ++entries;
-        EXPECT_EQ(e.path().filename(), "registry.txt");
-    }
-    EXPECT_EQ(entries, 1);
+    // Only the store and its lock file are left in its folder: no temporary files.
+    for (auto& e : fs::directory_iterator(file.parent_path()))
+        EXPECT_TRUE(e.path().filename() == "registry.txt" || e.path().filename() == "registry.txt.lock")
+            << e.path();
 
     // Another process replaces the file: the next call sees its content.
     fs::path other = dir / "other.txt";
@@ -292,6 +292,38 @@ TEST_F(RegistryTest, WritesAreAtomicAndSeeOtherWriters) {
     DWORD got = 0, size = 4;
     ASSERT_EQ(RegQueryValueEx(h, u"V", nullptr, nullptr, reinterpret_cast<BYTE*>(&got), &size), ERROR_SUCCESS);
     EXPECT_EQ(got, 1u);
+    RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
+    RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Race"));
+    constexpr int perProcess = 15;
+    auto writeMany = [&](const char* prefix) {
+        HKEY h;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Race", 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS) return false;
+        for (DWORD i = 0; i < perProcess; ++i) {
+            String name = Str(prefix + std::to_string(i));
+            if (RegSetValueEx(h, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&i), 4) != ERROR_SUCCESS)
+                return false;
+        }
+        RegCloseKey(h);
+        return true;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(writeMany("child") ? 0 : 1);
+    bool parentOk = writeMany("parent");
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(parentOk);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    HKEY h;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Race", 0, KEY_READ, &h), ERROR_SUCCESS);
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKey(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                              nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, DWORD(2 * perProcess));
     RegCloseKey(h);
 }
 
