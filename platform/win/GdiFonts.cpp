@@ -72,7 +72,6 @@ void InitOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         FT_Init_FreeType(&gFt);
-        FcInit();
         std::string path;
         if (const char* env = std::getenv("QOZ_FONTS_CONF")) path = env;
         if (path.empty()) {
@@ -137,7 +136,7 @@ TFaceFile MatchFile(const std::string& family, bool bold, bool italic) {
 }
 
 FT_Face OpenFace(const TFaceFile& f) {
-    static std::map<std::pair<std::string, int>, FT_Face> faces;
+    static auto& faces = *new std::map<std::pair<std::string, int>, FT_Face>;
     auto key = std::make_pair(f.File, f.Index);
     auto it = faces.find(key);
     if (it != faces.end()) return it->second;
@@ -292,7 +291,9 @@ static void ResolveFace(const LOGFONT& lf, std::string& family, double& xscale, 
 
 TFontImpl* RealizeFont(const LOGFONT& lf) {
     InitOnce();
-    static std::map<std::string, TFontImpl*> cache;
+    // Realised fonts live as long as the process; the map is never destroyed so that they
+    // stay reachable.
+    static auto& cache = *new std::map<std::string, TFontImpl*>;
     std::string key = LogicalKey(lf);
     {
         auto it = cache.find(key);
