@@ -149,9 +149,10 @@ void TComponent::Remove(TComponent* AComponent) {
 
 void TComponent::InsertComponent(TComponent* AComponent) {
     if (!AComponent) return;
+    if (AComponent->FOwner == this) return;
     AComponent->ValidateContainer(this);
+    ValidateRename(AComponent, String(), AComponent->FName); // before it leaves its old owner
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
-    ValidateRename(AComponent, String(), AComponent->FName);
     Insert(AComponent);
     if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
     Notification(AComponent, opInsert);

@@ -124,6 +124,11 @@ TEST(Component, InsertRemoveIndexAndFind) {
     EXPECT_EQ(owner.Components(0), c);
     EXPECT_EQ(owner.Components(1), a);
     EXPECT_THROW(owner.Components(3), EListError);
+    auto* clash = new TComponent(&other);
+    clash->SetName(u"b");
+    EXPECT_THROW(other.InsertComponent(b), EComponentError);
+    EXPECT_EQ(b->Owner(), &owner) << "a refused move keeps the old owner";
+    delete clash;
     other.InsertComponent(b); // moves from its old owner
     EXPECT_EQ(b->Owner(), &other);
     EXPECT_EQ(owner.FindComponent(u"B"), nullptr);
