@@ -180,6 +180,44 @@ BOOL StretchCore(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs
         EndTarget(t);
         return TRUE;
     }
+    // HALFTONE shrinking averages the source pixels that fall on each destination pixel.
+    if (dst->S.StretchMode == HALFTONE && fore == SRCCOPY && !mask && needSrc && !conv.ToMono && !conv.FromMono &&
+        (std::abs(g.Dw) < std::abs(g.Sw) || std::abs(g.Dh) < std::abs(g.Sh)) && g.Dw && g.Dh) {
+        int dw = std::abs(g.Dw), dh = std::abs(g.Dh), sw = std::abs(g.Sw), sh = std::abs(g.Sh);
+        int sx0 = g.Sw < 0 ? g.Sx + g.Sw + 1 : g.Sx, sy0 = g.Sh < 0 ? g.Sy + g.Sh + 1 : g.Sy;
+        bool mx = (g.Dw < 0) != (g.Sw < 0), my = (g.Dh < 0) != (g.Sh < 0);
+        int dx0 = g.Dw < 0 ? g.Dx + g.Dw + 1 : g.Dx, dy0 = g.Dh < 0 ? g.Dy + g.Dh + 1 : g.Dy;
+        auto range = [](int i, int d, int sLen, bool mirror, int& a, int& b) {
+            int k = mirror ? d - 1 - i : i;
+            a = int(int64_t(k) * sLen / d);
+            b = std::max(a + 1, int(int64_t(k + 1) * sLen / d));
+        };
+        TRect dr{dx0, dy0, dx0 + dw, dy0 + dh};
+        for (const TRect& c : t.Clip.Rects) {
+            TRect r;
+            if (!IntersectRect(r, c, dr)) continue;
+            for (int y = r.Top; y < r.Bottom; ++y) {
+                int ya, yb;
+                range(y - dy0, dh, sh, my, ya, yb);
+                for (int x = r.Left; x < r.Right; ++x) {
+                    int xa, xb;
+                    range(x - dx0, dw, sw, mx, xa, xb);
+                    uint32_t sr = 0, sg = 0, sb = 0, n = 0;
+                    for (int yy = sy0 + ya; yy < sy0 + yb; ++yy) {
+                        if (yy < 0 || yy >= s.H) continue;
+                        for (int xx = sx0 + xa; xx < sx0 + xb; ++xx) {
+                            if (xx < 0 || xx >= s.W) continue;
+                            uint32_t v = s.At(xx, yy);
+                            sr += (v >> 16) & 0xFF, sg += (v >> 8) & 0xFF, sb += v & 0xFF, ++n;
+                        }
+                    }
+                    if (n) t.Row(y)[x] = (((sr + n / 2) / n) << 16) | (((sg + n / 2) / n) << 8) | ((sb + n / 2) / n);
+                }
+            }
+        }
+        EndTarget(t);
+        return TRUE;
+    }
     ForEachDest(t, g, needSrc ? &s : nullptr, [&](uint32_t& d, int x, int y, int sx, int sy) {
         uint32_t sv = needSrc ? conv(s.At(sx, sy)) : 0;
         uint32_t pv = PatAt(pat, hasPat, x, y);

@@ -291,6 +291,8 @@ static void ResolveFace(const LOGFONT& lf, std::string& family, double& xscale, 
 
 TFontImpl* RealizeFont(const LOGFONT& lf) {
     InitOnce();
+    static std::recursive_mutex lock; // the fallback font is realised from inside
+    std::lock_guard<std::recursive_mutex> guard(lock);
     // Realised fonts live as long as the process; the map is never destroyed so that they
     // stay reachable.
     static auto& cache = *new std::map<std::string, TFontImpl*>;

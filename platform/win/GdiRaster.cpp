@@ -650,9 +650,27 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
     return TRUE;
 }
 
+// Closed outlines of ellipses and rounded rectangles for paths, in logical coordinates.
+static std::vector<TPoint> EllipsePoints(int l, int t, int r, int b, int cw, int ch) {
+    std::vector<TPoint> pts;
+    double rx = cw / 2.0, ry = ch / 2.0;
+    const int steps = 16; // per quarter
+    struct TCorner {
+        double cx, cy, a0;
+    } corners[4] = {{r - rx, t + ry, 0}, {l + rx, t + ry, M_PI / 2}, {l + rx, b - ry, M_PI}, {r - rx, b - ry, 3 * M_PI / 2}};
+    for (const auto& c : corners)
+        for (int i = 0; i <= steps; ++i) {
+            double a = c.a0 + (M_PI / 2) * i / steps;
+            TPoint p{int(std::lround(c.cx + rx * std::cos(a))), int(std::lround(c.cy - ry * std::sin(a)))};
+            if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
+        }
+    return pts;
+}
+
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
     TDraw d(h);
     if (!d.dc) return FALSE;
+    if (d.dc->PathOpen) return PathAddPolyline(d.dc, EllipsePoints(l, t, r, b, r - l, b - t), true, true);
     if (!d.ok) return TRUE;
     TRect x = d.PixRect(l, t, r, b);
     if (NullPen(d.dc)) {
@@ -670,6 +688,8 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int cw, int ch) {
     TDraw d(h);
     if (!d.dc) return FALSE;
+    if (d.dc->PathOpen)
+        return PathAddPolyline(d.dc, EllipsePoints(l, t, r, b, std::min(std::abs(cw), r - l), std::min(std::abs(ch), b - t)), true, true);
     if (!d.ok) return TRUE;
     TRect x = d.PixRect(l, t, r, b);
     cw = ScaleX(d.dc->S, std::abs(cw));

@@ -128,6 +128,14 @@ TEST(GdiBlt, StretchMirrorAndOverlap) {
     EXPECT_EQ(d.Mask(kRed), "##..|##..");
     StretchBlt(d.DC, 3, 0, -4, 1, s.DC, 0, 0, 2, 1, SRCCOPY); // mirrored
     EXPECT_EQ(d.Mask(kBlue, 0, 0, 4, 1), "##..");
+    // HALFTONE averages when shrinking; the default mode picks pixels.
+    TGdiCanvas h(1, 1);
+    SetStretchBltMode(h.DC, HALFTONE);
+    StretchBlt(h.DC, 0, 0, 1, 1, s.DC, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(h.At(0, 0), RGB(128, 0, 128));
+    SetStretchBltMode(h.DC, COLORONCOLOR);
+    StretchBlt(h.DC, 0, 0, 1, 1, s.DC, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_TRUE(h.At(0, 0) == kRed || h.At(0, 0) == kBlue);
     // Scrolling inside one bitmap reads the pixels before they are overwritten.
     TGdiCanvas c(5, 1);
     for (int x = 0; x < 5; ++x) SetPixel(c.DC, x, 0, RGB(x * 10, 0, 0));

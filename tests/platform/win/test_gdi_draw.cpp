@@ -187,6 +187,36 @@ TEST(GdiDraw, PatternBrushFromMonochromeBitmapUsesTextAndBackgroundColours) {
     DeleteObject(b);
 }
 
+TEST(GdiDraw, PathsFillAndStroke) {
+    TGdiCanvas c(12, 12);
+    HBRUSH b = CreateSolidBrush(kRed);
+    SelectObject(c.DC, b);
+    BeginPath(c.DC);
+    Rectangle(c.DC, 2, 2, 8, 6);
+    EndPath(c.DC);
+    EXPECT_TRUE(FillPath(c.DC));
+    EXPECT_EQ(c.Count(kRed), 6 * 4);
+    EXPECT_EQ(c.At(2, 2), kRed);
+    EXPECT_FALSE(FillPath(c.DC)); // the path is used up
+    c.Fill(kWhite);
+    BeginPath(c.DC);
+    Ellipse(c.DC, 0, 0, 12, 12);
+    EndPath(c.DC);
+    HRGN r = PathToRegion(c.DC);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(PtInRegion(r, 6, 6));
+    EXPECT_FALSE(PtInRegion(r, 0, 0));
+    DeleteObject(r);
+    BeginPath(c.DC);
+    MoveToEx(c.DC, 1, 10, nullptr);
+    LineTo(c.DC, 10, 10);
+    EndPath(c.DC);
+    EXPECT_TRUE(StrokePath(c.DC));
+    EXPECT_EQ(c.Mask(kBlack, 0, 10, 12, 11), ".#########..");
+    SelectObject(c.DC, GetStockObject(WHITE_BRUSH));
+    DeleteObject(b);
+}
+
 TEST(GdiDraw, FocusRectIsDottedAndUndoesItself) {
     TGdiCanvas c(8, 6);
     RECT r{1, 1, 7, 5};
