@@ -116,6 +116,20 @@ void CopyRowBits(const uint8_t* Src, uint8_t* Dst, int Width, int Bpp) {
 }
 } // namespace
 
+struct TBitmapAccess {
+    static void ToArgb(const TBitmap& B, std::vector<uint32_t>& Out) {
+        Out.assign(size_t(B.FWidth) * B.FHeight, 0);
+        TRowLayout L;
+        L.Bpp = B.FBpp;
+        std::memcpy(L.Masks, B.FMasks, sizeof B.FMasks);
+        L.Colors = B.FColors.data();
+        L.NumColors = int(B.FColors.size());
+        for (int y = 0; y < B.FHeight; ++y) DecodeRow(L, B.FBits + size_t(y) * B.FStride, B.FWidth, Out.data() + size_t(y) * B.FWidth);
+    }
+};
+
+void qoz_gfx::BitmapToArgb(const TBitmap& B, std::vector<uint32_t>& Out) { TBitmapAccess::ToArgb(B, Out); }
+
 // ---------------------------------------------------------------------------------------------
 // TBitmap
 

@@ -48,6 +48,10 @@ inline uint32_t Unpremultiply(uint32_t p) {
     return (a << 24) | (d((p >> 16) & 0xFF) << 16) | (d((p >> 8) & 0xFF) << 8) | d(p & 0xFF);
 }
 
+// The bitmap's pixels as 0xAARRGGBB, top-down, without touching its format or handle (the
+// fourth byte as stored for 32-bit layouts, 0 for the others).
+void BitmapToArgb(const TBitmap& B, std::vector<uint32_t>& Out);
+
 [[noreturn]] void InvalidBitmap();
 [[noreturn]] void InvalidIcon();
 

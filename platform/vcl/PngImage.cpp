@@ -245,20 +245,12 @@ void TPngImage::Assign(TPersistent* Source) {
     }
     if (auto* b = dynamic_cast<TBitmap*>(Source)) {
         int w = b->Width(), h = b->Height();
-        std::vector<uint32_t> px(size_t(w) * h);
+        std::vector<uint32_t> px;
         bool alpha = b->SupportsPartialTransparency();
-        TRowLayout L;
-        L.Bpp = b->BitsPerPixel();
-        std::memcpy(L.Masks, b->BitMasks(), 3 * sizeof(DWORD));
-        L.Colors = b->Colors().data();
-        L.NumColors = int(b->Colors().size());
-        for (int y = 0; y < h; ++y) {
-            uint32_t* row = px.data() + size_t(y) * w;
-            DecodeRow(L, static_cast<const uint8_t*>(b->ScanLine(y)), w, row);
-            for (int x = 0; x < w; ++x) {
-                if (!alpha) row[x] |= 0xFF000000;
-                else if (b->AlphaFormat() == afPremultiplied) row[x] = Unpremultiply(row[x]);
-            }
+        BitmapToArgb(*b, px);
+        for (uint32_t& p : px) {
+            if (!alpha) p |= 0xFF000000;
+            else if (b->AlphaFormat() == afPremultiplied) p = Unpremultiply(p);
         }
         FWidth = w;
         FHeight = h;
