@@ -1,6 +1,7 @@
 #include "core/QOZWave.h"
 
 #include "core/QOZProcsCompress.h"
+#include "core/QOZStreamUtils.h"
 #include "rtl/Streams.h"
 #include "vcl/Filer.h"
 
@@ -11,6 +12,18 @@ IMPLEMENT_CLASS(EQOZErrorCheckingWave)
 IMPLEMENT_CLASS(EQOZInvalidWave)
 IMPLEMENT_CLASS(TQOZCustomWave)
 IMPLEMENT_CLASS(TQOZWave)
+
+PUBLISHED(TQOZWaveListItem) {
+    b.property(u"Wave", &TQOZWaveListItem::Wave, &TQOZWaveListItem::SetWave);
+    b.property(u"Description", &TQOZWaveListItem::Description, &TQOZWaveListItem::SetDescription)
+        .defaultValue(u"");
+    b.property(u"Ident", &TQOZWaveListItem::Ident, &TQOZWaveListItem::SetIdent).noDefault();
+}
+
+PUBLISHED(TQOZWaveList) {
+    b.property(u"DefaultCompressed", &TQOZWaveList::DefaultCompressed, &TQOZWaveList::SetDefaultCompressed)
+        .defaultValue(false);
+}
 
 namespace {
 
@@ -179,4 +192,58 @@ TQOZWaveInfo TQOZWave::Info() const {
     TQOZWaveInfo info;
     if (!Empty()) QOZGetWaveStreamInfo(FMemoryWave, info);
     return info;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQOZWaveListItem::TQOZWaveListItem(TComponent* AOwner) : TQOZListItem(AOwner), FWave(new TQOZWave()) {}
+
+TQOZWaveListItem::~TQOZWaveListItem() { delete FWave; }
+
+void TQOZWaveListItem::DefineProperties(TFiler* Filer) {
+    inherited::DefineProperties(Filer);
+    // The whole record, always: read last, it is what the item ends up with.
+    Filer->DefineBinaryProperty(u"Internal", TStreamProc(this, &TQOZWaveListItem::ReadData),
+                                TStreamProc(this, &TQOZWaveListItem::WriteData), true);
+}
+
+void TQOZWaveListItem::Assign(TPersistent* Source) {
+    if (auto* item = dynamic_cast<TQOZWaveListItem*>(Source)) {
+        AssignStd(item);
+        FWave->Assign(item->FWave);
+        return;
+    }
+    inherited::Assign(Source);
+}
+
+bool TQOZWaveListItem::GetEmpty() { return FWave->Empty(); }
+
+Byte TQOZWaveListItem::WriteFlag() {
+    Byte flags = inherited::WriteFlag();
+    if (!GetEmpty()) flags |= ITF_DATA;
+    return flags;
+}
+
+void TQOZWaveListItem::WriteData(TStream* Stream) {
+    WriteStd(Stream);
+    if (!GetEmpty()) stWriteWave(Stream, FWave, Compressed());
+}
+
+void TQOZWaveListItem::ReadData(TStream* Stream) {
+    const Byte flags = ReadStd(Stream);
+    if (flags & ITF_DATA)
+        stReadWave(Stream, FWave, Compressed());
+    else
+        FWave->FreeWave();
+}
+
+void TQOZWaveListItem::FreeData() { FWave->FreeWave(); }
+
+TQOZWaveList::TQOZWaveList(TComponent* AOwner) : TQOZCustomContainer(AOwner) {
+    FListClass = TQOZWaveListItem::StaticClass();
+    FListType = icWave;
+    if (!QOZ_ICRegistered[icWave]) {
+        QOZ_ICRegistered[icWave] = true;
+        RegisterClass(TQOZWaveListItem::StaticClass());
+    }
 }

@@ -2,7 +2,7 @@
 // Wave sounds: one RIFF WAVE file held in memory, with its header values and its stored forms
 // (plain, sized, compressed, and the "Data" property of form streams).
 
-#include "core/QOZClass.h"
+#include "core/QOZCustomContainer.h"
 
 class TStream;
 class TMemoryStream;
@@ -83,4 +83,37 @@ public:
 
 private:
     TMemoryStream* FMemoryWave = nullptr;
+};
+
+// An item of a wave list: one wave with a description and an identifier.
+class TQOZWaveListItem : public TQOZListItem {
+    DECLARE_CLASS(TQOZWaveListItem, TQOZListItem)
+public:
+    explicit TQOZWaveListItem(TComponent* AOwner);
+    ~TQOZWaveListItem() override;
+
+    TQOZWave* Wave() const { return FWave; }
+    void SetWave(TQOZWave* Value) { FWave->Assign(Value); } // copies
+
+    void DefineProperties(TFiler* Filer) override;
+    void Assign(TPersistent* Source) override;
+    bool GetEmpty() override;
+    Byte WriteFlag() override;
+    void ReadData(TStream* Stream) override;
+    void WriteData(TStream* Stream) override;
+    void FreeData() override;
+
+private:
+    TQOZWave* FWave;
+};
+
+class TQOZWaveList : public TQOZCustomContainer {
+    DECLARE_CLASS(TQOZWaveList, TQOZCustomContainer)
+public:
+    explicit TQOZWaveList(TComponent* AOwner);
+
+    TQOZWaveListItem* Items(Integer Index) { return dynamic_cast<TQOZWaveListItem*>(GetItem(Index)); }
+    TQOZWaveListItem* ItemByName(const String& Name) {
+        return dynamic_cast<TQOZWaveListItem*>(GetItemByName(Name));
+    }
 };

@@ -267,3 +267,67 @@ TEST(Wave, FormStreamDataPropertyInTheSizedForm) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaveList, ItemRecordsWithAndWithoutWave) {
+    TQOZWaveListItem none(nullptr), back(nullptr);
+    none.SetIdent(3);
+    TBytesStream s;
+    none.SaveToStream(&s);
+    EXPECT_EQ(Contents(s), (TBytes{ITF_IDENT, 3, 0, 0, 0}));
+    Load(*back.Wave(), kWave);
+    s.SetPosition(0);
+    back.LoadFromStream(&s);
+    EXPECT_TRUE(back.Wave()->Empty());
+    EXPECT_EQ(back.Ident(), 3);
+
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed);
+        TQOZWaveListItem item(nullptr), read(nullptr);
+        Load(*item.Wave(), kWave);
+        item.SetCompressed(compressed);
+        TBytesStream r;
+        item.SaveToStream(&r);
+        TBytes b = Contents(r);
+        EXPECT_EQ(b[0], ITF_DATA | (compressed ? ITF_COMPRESSED : 0));
+        if (!compressed) {
+            EXPECT_EQ(b.size(), 1 + 4 + kWave.size()); // the sized form
+        }
+        r.SetPosition(0);
+        read.LoadFromStream(&r);
+        EXPECT_EQ(WaveBytes(*read.Wave()), kWave);
+        EXPECT_EQ(read.Compressed(), compressed);
+    }
+}
+
+TEST(WaveList, FileRoundTripAndCopies) {
+    TQOZWaveList list(nullptr), back(nullptr);
+    EXPECT_EQ(list.ListType(), icWave);
+    auto* a = list.Items(list.Add(nullptr));
+    Load(*a->Wave(), kWave);
+    a->SetDescription(u"ding");
+    auto* b = list.Items(list.Add(nullptr));
+    Load(*b->Wave(), OtherWave());
+    b->SetCompressed(true);
+    list.Add(nullptr); // no wave
+
+    auto path = std::filesystem::temp_directory_path() / ("qozwavelist-" + std::to_string(::getpid()) + ".wvl");
+    list.SaveToFile(Str(path.string()));
+    back.LoadFromFile(Str(path.string()));
+    std::filesystem::remove(path);
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(WaveBytes(*back.ItemByName(u"ding")->Wave()), kWave);
+    EXPECT_EQ(WaveBytes(*back.Items(1)->Wave()), OtherWave());
+    EXPECT_TRUE(back.Items(1)->Compressed());
+    EXPECT_TRUE(back.Items(2)->Empty());
+
+    TQOZWaveListItem copy(nullptr);
+    copy.Assign(b);
+    EXPECT_EQ(WaveBytes(*copy.Wave()), OtherWave());
+    EXPECT_TRUE(copy.Compressed());
+    TQOZWave loose;
+    EXPECT_THROW(copy.Assign(&loose), EConvertError);
+}
+
+} // namespace
