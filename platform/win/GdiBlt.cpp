@@ -619,5 +619,6 @@ UINT SetDIBColorTable(HDC hdc, UINT start, UINT n, const RGBQUAD* in) {
     auto& t = dc->S.Bitmap->ColorTable;
     UINT k = 0;
     for (; k < n && start + k < t.size(); ++k) t[start + k] = in[k];
+    dc->S.Bitmap->SnapshotValid = false; // the same indices now mean other colours
     return k;
 }

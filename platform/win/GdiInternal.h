@@ -170,6 +170,9 @@ struct TBitmapObj : TObj {
     DWORD Compression = BI_RGB;
     DWORD Masks[3] = {0, 0, 0};
     std::vector<RGBQUAD> ColorTable;
+    // The caller's bits as of the last load or store: an unchanged DIB is not decoded again.
+    std::vector<uint8_t> Snapshot;
+    bool SnapshotValid = false;
 
     // Only the plain 0x00RRGGBB layout can be drawn on in place.
     bool Direct() const {

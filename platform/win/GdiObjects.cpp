@@ -106,6 +106,10 @@ static int NearestIndex(const std::vector<RGBQUAD>& t, uint32_t px) {
 
 void TBitmapObj::Load() {
     if (!IsDIB || Direct()) return;
+    size_t bytes = size_t(DibStride) * Height;
+    if (SnapshotValid && Snapshot.size() == bytes && std::memcmp(Snapshot.data(), DibBits, bytes) == 0 &&
+        Own.size() == size_t(Width) * Height)
+        return;
     Own.resize(size_t(Width) * Height);
     DWORD rm = Masks[0], gm = Masks[1], bm = Masks[2];
     if (BitsPixel == 16 && Compression != BI_BITFIELDS) rm = 0x7C00, gm = 0x03E0, bm = 0x001F;
@@ -147,6 +151,8 @@ void TBitmapObj::Load() {
             break;
         }
     }
+    Snapshot.assign(DibBits, DibBits + bytes);
+    SnapshotValid = true;
 }
 
 void TBitmapObj::Store() {
@@ -198,6 +204,9 @@ void TBitmapObj::Store() {
             break;
         }
     }
+    // Palette and 16-bit formats lose colour on the way out: the next load decodes again.
+    SnapshotValid = BitsPixel >= 24;
+    if (SnapshotValid) Snapshot.assign(DibBits, DibBits + size_t(DibStride) * Height);
 }
 
 static TBitmapObj* NewDDB(int w, int h, bool mono) {

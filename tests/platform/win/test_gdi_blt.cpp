@@ -258,6 +258,41 @@ TEST(GdiBlt, DibSectionFormats) {
     EXPECT_EQ(CreateDIBSection(nullptr, &bad, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
 }
 
+TEST(GdiBlt, BottomUpDibSeesDirectWritesAndPaletteQuantises) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = 2;
+    bi.bmiHeader.biHeight = 2; // bottom-up: the first stored row is the bottom one
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, b);
+    SetPixel(dc, 0, 1, kRed);
+    auto* p = static_cast<uint8_t*>(bits);
+    EXPECT_EQ(p[2], 255); // bottom-left pixel, red byte
+    p[2] = 0, p[0] = 255; // make it blue behind the DC's back
+    EXPECT_EQ(GetPixel(dc, 0, 1), kBlue);
+    DeleteDC(dc);
+    DeleteObject(b);
+    // An 8-bit DIB holds only its table's colours: a drawn colour reads back as the nearest.
+    std::vector<uint8_t> buf(sizeof(BITMAPINFO) + 2 * sizeof(RGBQUAD));
+    auto* pi = reinterpret_cast<BITMAPINFO*>(buf.data());
+    pi->bmiHeader = BITMAPINFOHEADER{};
+    pi->bmiHeader.biWidth = 2;
+    pi->bmiHeader.biHeight = 1;
+    pi->bmiHeader.biBitCount = 8;
+    pi->bmiHeader.biClrUsed = 2;
+    (&pi->bmiColors[0])[0] = {0, 0, 0, 0};
+    (&pi->bmiColors[0])[1] = {0, 0, 200, 0};
+    b = CreateDIBSection(nullptr, pi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, b);
+    SetPixel(dc, 0, 0, RGB(250, 10, 10));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 0, 0));
+    DeleteDC(dc);
+    DeleteObject(b);
+}
+
 TEST(GdiBlt, DIBitsRoundTripBottomUp) {
     TGdiCanvas c(3, 2);
     SetPixel(c.DC, 0, 0, kRed);
