@@ -15,7 +15,10 @@ TState& G() {
     return *s;
 }
 
-static DWORD CurrentThreadId() { return DWORD(::syscall(SYS_gettid)); }
+static DWORD CurrentThreadId() {
+    thread_local DWORD id = DWORD(::syscall(SYS_gettid)); // one system call per thread
+    return id;
+}
 
 bool OnUIThread() { return G().UIThread == 0 || G().UIThread == CurrentThreadId(); }
 
