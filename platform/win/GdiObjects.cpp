@@ -445,10 +445,16 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits
         int n = h.biClrUsed ? std::min<int>(int(h.biClrUsed), 1 << bpp) : 1 << bpp;
         b->ColorTable.resize(size_t(1) << bpp);
         if (usage == DIB_PAL_COLORS) {
-            // Indices into the DC's palette: without one, a grey ramp stands in.
+            // The table holds indices into the DC's palette.
+            TDC* dc = hdc ? DCOf(hdc) : nullptr;
+            const WORD* idx = reinterpret_cast<const WORD*>(colors);
             for (int i = 0; i < n; ++i) {
-                BYTE v = BYTE(i * 255 / std::max(1, n - 1));
-                b->ColorTable[i] = {v, v, v, 0};
+                COLORREF c = ResolveColor(dc, 0x01000000u | idx[i]);
+                if (!dc) {
+                    BYTE v = BYTE(i * 255 / std::max(1, n - 1));
+                    c = RGB(v, v, v);
+                }
+                b->ColorTable[i] = {GetBValue(c), GetGValue(c), GetRValue(c), 0};
             }
         } else {
             for (int i = 0; i < n; ++i) b->ColorTable[i] = colors[i];
@@ -459,7 +465,6 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits
     }
     if (!b->Direct()) b->Own.assign(size_t(w) * ht, 0);
     if (bits) *bits = b->DibBits;
-    (void)hdc;
     return Reg(b);
 }
 

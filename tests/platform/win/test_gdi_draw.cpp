@@ -217,6 +217,27 @@ TEST(GdiDraw, PathsFillAndStroke) {
     DeleteObject(b);
 }
 
+TEST(GdiDraw, RegionPaintingAndInversion) {
+    TGdiCanvas c(8, 6);
+    HBRUSH b = CreateSolidBrush(kRed);
+    HRGN l = CreateRectRgn(1, 1, 7, 5);
+    EXPECT_TRUE(FrameRgn(c.DC, l, b, 1, 1));
+    EXPECT_EQ(c.Mask(kRed), "........|.######.|.#....#.|.#....#.|.######.|........");
+    c.Fill(kWhite);
+    EXPECT_TRUE(FrameRgn(c.DC, l, b, 2, 1));
+    EXPECT_EQ(c.Mask(kRed, 0, 2, 8, 3), ".##..##.");
+    c.Fill(kWhite);
+    SetViewportOrgEx(c.DC, 1, 0, nullptr); // regions follow the origin
+    FillRgn(c.DC, l, b);
+    EXPECT_EQ(c.Mask(kRed, 0, 1, 8, 2), "..######");
+    SetViewportOrgEx(c.DC, 0, 0, nullptr);
+    RECT r{0, 0, 4, 1};
+    EXPECT_TRUE(InvertRect(c.DC, &r));
+    EXPECT_EQ(c.Mask(kBlack, 0, 0, 8, 1), "####....");
+    DeleteObject(l);
+    DeleteObject(b);
+}
+
 TEST(GdiDraw, FocusRectIsDottedAndUndoesItself) {
     TGdiCanvas c(8, 6);
     RECT r{1, 1, 7, 5};
