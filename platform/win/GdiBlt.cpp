@@ -622,3 +622,20 @@ UINT SetDIBColorTable(HDC hdc, UINT start, UINT n, const RGBQUAD* in) {
     dc->S.Bitmap->SnapshotValid = false; // the same indices now mean other colours
     return k;
 }
+
+// A pattern brush from a packed DIB (header, colour table, bits).
+HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
+    if (!packed) return nullptr;
+    auto* bmi = static_cast<const BITMAPINFO*>(packed);
+    const BITMAPINFOHEADER& h = bmi->bmiHeader;
+    int colors = ColorCount(h);
+    size_t tableBytes = usage == DIB_PAL_COLORS ? size_t(colors) * 2 : size_t(colors) * 4;
+    if (h.biCompression == BI_BITFIELDS) tableBytes = 12;
+    const uint8_t* bits = reinterpret_cast<const uint8_t*>(ColorsOf(bmi)) + tableBytes;
+    HBITMAP bm = CreateDIBSection(nullptr, bmi, usage, nullptr, nullptr, 0);
+    if (!bm) return nullptr;
+    SetDIBits(nullptr, bm, 0, UINT(std::abs(h.biHeight)), bits, bmi, usage);
+    HBRUSH br = CreatePatternBrush(bm);
+    DeleteObject(bm);
+    return br;
+}

@@ -317,7 +317,7 @@ TFontImpl* RealizeFont(const LOGFONT& lf) {
         if (lf.lfWidth > 0 && f->AveWidth > 0) f->XScale = double(lf.lfWidth) / f->AveWidth;
         f->AveWidth = f->MaxWidth = int(std::lround(f->Ppem * 0.5 * f->XScale));
         f->FixedPitch = true;
-        f->Family_ = FF_MODERN;
+        f->FamilyBits = FF_MODERN;
         f->UnitsPerEm = 1000;
         f->UnderlinePos = f->Descent; // just below the boxes, where tests can see it
         f->UnderlineSize = std::max(1, f->Ppem / 16);
@@ -334,7 +334,7 @@ TFontImpl* RealizeFont(const LOGFONT& lf) {
     TFaceFile file = MatchFile(family, bold, f->Italic);
     FT_Face face = file.File.empty() ? nullptr : OpenFace(file);
     f->Family = UTF8Decode(file.Family.empty() ? family : file.Family);
-    f->Family_ = BYTE(pf & 0xF0);
+    f->FamilyBits = BYTE(pf & 0xF0);
     f->FtFace = face;
     double upem = face ? face->units_per_EM : 2048;
     double winAsc = upem * 0.9, winDesc = upem * 0.2, lineGap = 0, avg = upem * 0.5;
@@ -459,7 +459,7 @@ static void FillMetrics(TFontImpl* f, const LOGFONT& lf, TEXTMETRIC& tm) {
     tm.tmUnderlined = lf.lfUnderline ? 255 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
     // The low bit set means a variable pitch, as on the platform.
-    tm.tmPitchAndFamily = BYTE(f->Family_ | TMPF_TRUETYPE | TMPF_VECTOR | (f->FixedPitch ? 0 : TMPF_FIXED_PITCH));
+    tm.tmPitchAndFamily = BYTE(f->FamilyBits | TMPF_TRUETYPE | TMPF_VECTOR | (f->FixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? BYTE(ANSI_CHARSET) : lf.lfCharSet;
 }
 
@@ -507,6 +507,8 @@ BOOL GetCharWidth32(HDC h, UINT first, UINT last, INT* out) {
     for (UINT c = first; c <= last; ++c) out[c - first] = f->Glyph(c).Advance;
     return TRUE;
 }
+
+BOOL GetCharWidth(HDC h, UINT first, UINT last, INT* out) { return GetCharWidth32(h, first, last, out); }
 
 BOOL GetCharABCWidths(HDC h, UINT first, UINT last, ABC* out) {
     TDC* dc;

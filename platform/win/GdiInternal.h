@@ -121,7 +121,7 @@ struct TFontImpl {
     int Ascent = 0, Descent = 0, IntLeading = 0, ExtLeading = 0, AveWidth = 0, MaxWidth = 0;
     int Weight = FW_NORMAL;
     bool Italic = false, FixedPitch = false;
-    BYTE Family_ = FF_SWISS;
+    BYTE FamilyBits = FF_SWISS;
     int UnderlinePos = 1, UnderlineSize = 1, StrikePos = 0, StrikeSize = 1; // from the baseline, down positive
     int UnitsPerEm = 0;
     cairo_scaled_font_t* Scaled[2] = {nullptr, nullptr}; // anti-aliased, aliased

@@ -634,8 +634,9 @@ int GetObject(HGDIOBJ h, int c, LPVOID pv) {
 
 HGDIOBJ GetStockObject(int i) {
     static HGDIOBJ table[DC_PEN + 1] = {};
-    std::unique_lock<std::mutex> lk(GdiLock(), std::defer_lock);
+    static std::mutex lock; // not the handle lock: creating an object takes that one
     if (i < 0 || i > DC_PEN || i == 9) return nullptr;
+    std::lock_guard<std::mutex> guard(lock);
     if (table[i]) return table[i];
     HGDIOBJ h = nullptr;
     auto stockFont = [](int height, int weight, const char16_t* face) {

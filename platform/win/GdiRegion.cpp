@@ -414,3 +414,17 @@ DWORD GetRegionData(HRGN h, DWORD n, RGNDATA* data) {
     std::memcpy(data->Buffer, o->Rgn.Rects.data(), data->rdh.nRgnSize);
     return need;
 }
+
+HRGN ExtCreateRegion(const void* xform, DWORD n, const RGNDATA* data) {
+    if (xform || !data || n < sizeof(RGNDATAHEADER)) return nullptr;
+    if (data->rdh.iType != 1 || n < sizeof(RGNDATAHEADER) + size_t(data->rdh.nCount) * sizeof(RECT)) return nullptr;
+    TRegion r;
+    const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    // The rectangles may come in any order: build the region by union.
+    for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+        RECT q;
+        std::memcpy(&q, rects + i, sizeof q);
+        r = Combine(r, TRegion::FromRect(q), TRgnOp::Or);
+    }
+    return NewRgn(std::move(r));
+}

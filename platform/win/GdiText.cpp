@@ -241,6 +241,8 @@ BOOL GetTextExtentPoint32(HDC h, LPCWSTR s, int c, SIZE* size) {
     return TRUE;
 }
 
+BOOL GetTextExtentPoint(HDC h, LPCWSTR s, int c, SIZE* size) { return GetTextExtentPoint32(h, s, c, size); }
+
 BOOL GetTextExtentExPoint(HDC h, LPCWSTR s, int c, int maxExtent, INT* fit, INT* dxOut, SIZE* size) {
     TDC* dc = DCOf(h);
     if (!dc || c < 0 || (c && !s)) return FALSE;

@@ -282,6 +282,17 @@ TEST(GdiRegion, CombineResultsAndQueries) {
     EXPECT_TRUE(RectInRegion(d, &probe));
     EXPECT_FALSE(RectInRegion(d, &miss));
     EXPECT_EQ(CombineRgn(d, a, nullptr, RGN_AND), ERROR);
+    // Region data round trip.
+    HRGN x = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(x, a, b, RGN_XOR);
+    DWORD size = GetRegionData(x, 0, nullptr);
+    std::vector<char> data(size);
+    EXPECT_EQ(GetRegionData(x, size, reinterpret_cast<RGNDATA*>(data.data())), size);
+    HRGN y = ExtCreateRegion(nullptr, size, reinterpret_cast<RGNDATA*>(data.data()));
+    EXPECT_TRUE(EqualRgn(x, y));
+    EXPECT_EQ(ExtCreateRegion(nullptr, size - 1, reinterpret_cast<RGNDATA*>(data.data())), nullptr);
+    DeleteObject(x);
+    DeleteObject(y);
     for (HRGN h : {a, b, d, far, l, r}) EXPECT_TRUE(DeleteObject(h));
     EXPECT_FALSE(PtInRegion(a, 1, 1)); // stale handle answers nothing
 }

@@ -344,6 +344,30 @@ TEST(GdiDrawText, Ellipses) {
     }
 }
 
+TEST(GdiDrawText, PinnedFontGeometryAgreesWithExtents) {
+    TGdiCanvas c(4, 4);
+    HFONT f = Font(u"Tahoma", -11);
+    SelectObject(c.DC, f);
+    TEXTMETRIC tm;
+    GetTextMetrics(c.DC, &tm);
+    SIZE sz;
+    GetTextExtentPoint32(c.DC, u"Open file", 9, &sz);
+    RECT r{10, 10, 10, 10};
+    EXPECT_EQ(DrawText(c.DC, u"&Open file", -1, &r, DT_SINGLELINE | DT_CALCRECT), tm.tmHeight);
+    EXPECT_EQ(r, TRect(10, 10, 10 + sz.cx, 10 + tm.tmHeight));
+    // Word-broken lines never exceed the width unless a single word does.
+    const char16_t* text = u"The quick brown fox jumps over the lazy dog again and again";
+    RECT w{0, 0, 80, 0};
+    int h = DrawText(c.DC, text, -1, &w, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(h % tm.tmHeight, 0);
+    EXPECT_GT(h / tm.tmHeight, 2);
+    EXPECT_LE(w.Right, 80);
+    RECT ext{0, 0, 80, 0};
+    EXPECT_EQ(DrawText(c.DC, text, -1, &ext, DT_WORDBREAK | DT_CALCRECT | DT_EXTERNALLEADING), h / tm.tmHeight * (tm.tmHeight + tm.tmExternalLeading));
+    SelectObject(c.DC, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 TEST(GdiDrawText, ReturnsHeightAndDrawsLines) {
     TBoxCanvas c(20, 40);
     RECT r{0, 0, 12, 40};
