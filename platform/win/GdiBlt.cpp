@@ -416,7 +416,9 @@ bool MakeView(const BITMAPINFO* bmi, const void* bits, int lines, TBitmapObj& v,
     int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
     if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
-    if (h.biWidth <= 0 || lines < 0) return false;
+    if (h.biWidth <= 0 || lines < 0 || h.biHeight == INT32_MIN) return false;
+    // Headers come from files: refuse sizes no bitmap of this platform can have.
+    if (int64_t(h.biWidth) * std::max(lines, 1) > (int64_t(1) << 28)) return false;
     v.IsDIB = true;
     v.Width = h.biWidth;
     v.Height = lines;
@@ -547,7 +549,7 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* bits, c
 }
 
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* h, DWORD init, const void* bits, const BITMAPINFO* bmi, UINT usage) {
-    if (!h) return nullptr;
+    if (!h || h->biHeight == INT32_MIN || (bmi && bmi->bmiHeader.biHeight == INT32_MIN)) return nullptr;
     HBITMAP b = CreateCompatibleBitmap(hdc, h->biWidth, std::abs(h->biHeight));
     if (b && (init & CBM_INIT) && bits && bmi) {
         HDC tmp = CreateCompatibleDC(nullptr);
@@ -560,7 +562,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* h, DWORD init, const voi
 int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const void* bits,
                   const BITMAPINFO* bmi, UINT usage, DWORD rop) {
     TDC* dc = DCOf(hdc);
-    if (!dc || !bmi) return 0;
+    if (!dc || !bmi || bmi->bmiHeader.biHeight == INT32_MIN) return 0;
     TSrc s;
     TBitmapObj v;
     TViewGuard guard{v};
@@ -584,7 +586,7 @@ int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int w
 int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD h, int xs, int ys, UINT startScan, UINT cLines,
                       const void* bits, const BITMAPINFO* bmi, UINT usage) {
     TDC* dc = DCOf(hdc);
-    if (!dc || !bmi || !bits) return 0;
+    if (!dc || !bmi || !bits || bmi->bmiHeader.biHeight == INT32_MIN) return 0;
     int hgt = std::abs(bmi->bmiHeader.biHeight);
     int lines = int(std::min<UINT>(cLines, UINT(std::max(0, hgt - int(startScan)))));
     TBitmapObj v;
@@ -628,6 +630,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
     if (!packed) return nullptr;
     auto* bmi = static_cast<const BITMAPINFO*>(packed);
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
+    if (h.biHeight == INT32_MIN) return nullptr;
     int colors = ColorCount(h);
     size_t tableBytes = usage == DIB_PAL_COLORS ? size_t(colors) * 2 : size_t(colors) * 4;
     if (h.biCompression == BI_BITFIELDS) tableBytes = 12;

@@ -417,7 +417,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits
     if (!bmi) return nullptr;
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
     int bpp = h.biBitCount;
-    if (h.biWidth <= 0 || h.biHeight == 0) return nullptr;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return nullptr;
     int w = h.biWidth, ht = std::abs(h.biHeight);

@@ -256,6 +256,19 @@ TEST(GdiBlt, DibSectionFormats) {
     bad.bmiHeader.biHeight = 4;
     bad.bmiHeader.biBitCount = 7;
     EXPECT_EQ(CreateDIBSection(nullptr, &bad, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    // Headers read from files may be hostile: absurd sizes fail instead of allocating.
+    bad.bmiHeader.biBitCount = 24;
+    for (auto [w, h] : {std::pair{1 << 20, 1 << 20}, std::pair{4, INT32_MIN}, std::pair{-4, 4}}) {
+        bad.bmiHeader.biWidth = w;
+        bad.bmiHeader.biHeight = h;
+        EXPECT_EQ(CreateDIBSection(nullptr, &bad, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr) << w << "x" << h;
+    }
+    TGdiCanvas c(2, 2);
+    uint8_t px[16] = {};
+    bad.bmiHeader.biWidth = 1 << 30;
+    bad.bmiHeader.biHeight = 2;
+    EXPECT_EQ(SetDIBits(c.DC, c.Bmp, 0, 2, px, &bad, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(StretchDIBits(c.DC, 0, 0, 2, 2, 0, 0, 2, 2, px, &bad, DIB_RGB_COLORS, SRCCOPY), 0);
 }
 
 TEST(GdiBlt, BottomUpDibSeesDirectWritesAndPaletteQuantises) {
