@@ -4,6 +4,7 @@
 #include "WndInternal.h"
 #include "rtl/Clock.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Threads.h"
 
 #include <algorithm>
 #include <array>
@@ -128,7 +129,12 @@ BOOL PeekMessage(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
         woken = g.Woken;
         g.Woken = false;
     }
-    if (woken && g.WakeHandler) g.WakeHandler();
+    if (woken) {
+        if (g.WakeHandler)
+            g.WakeHandler();
+        else if (GetCurrentThreadId() == MainThreadID)
+            CheckSynchronize();
+    }
     CheckMouseTracking();
 
     {

@@ -373,9 +373,10 @@ UINT RegisterWindowMessage(LPCWSTR lpString);
 // The thread that owns the window manager (the user-interface thread).
 DWORD GetWindowManagerThreadId();
 
-// Hooks for the thread library: Wake is safe from any thread and makes a waiting GetMessage or
-// WaitMessage return to its loop; the wake handler (e.g. CheckSynchronize) then runs on the
-// user-interface thread each time the loop wakes.
+// Wake is safe from any thread and makes a waiting GetMessage or WaitMessage return to its
+// loop, which then runs the wake handler; without one it runs CheckSynchronize (on the main
+// thread). The window manager installs WakeMessageQueue as the thread library's WakeMainThread,
+// so work queued with TThread::Queue or Synchronize runs from the message loop.
 void WakeMessageQueue();
 void SetMessageQueueWakeHandler(void (*Handler)());
 

@@ -2,10 +2,10 @@
 
 #include "WndInternal.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Threads.h"
 
 #include <algorithm>
 #include <map>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace wm {
@@ -15,10 +15,7 @@ TState& G() {
     return *s;
 }
 
-static DWORD CurrentThreadId() {
-    thread_local DWORD id = DWORD(::syscall(SYS_gettid)); // one system call per thread
-    return id;
-}
+static DWORD CurrentThreadId() { return GetCurrentThreadId(); }
 
 bool OnUIThread() { return G().UIThread == 0 || G().UIThread == CurrentThreadId(); }
 
@@ -189,6 +186,8 @@ void EnsureInit() {
     TState& g = G();
     if (g.Desktop) return;
     g.UIThread = CurrentThreadId();
+    // Work that threads queue for the main thread wakes its message loop, which runs it.
+    if (!WakeMainThread) WakeMainThread = TNotifyEvent([](TObject*) { WakeMessageQueue(); });
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &DesktopProc;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "rtl/Threads.h"
+
 using namespace wmtest;
 
 TEST_F(WmTest, RetrievalOrderPostedInputPaintTimer) {
@@ -174,4 +176,19 @@ TEST_F(WmTest, WakeHandlerRunsWhenTheQueueIsWoken) {
     SetMessageQueueWakeHandler(nullptr);
     EXPECT_EQ(m.message, WM_USER);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WmTest, QueuedThreadWorkRunsFromTheMessageLoop) {
+    HWND h = Top(WS_POPUP);
+    bool ran = false;
+    std::thread t([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        TThread::Queue(nullptr, TThreadMethod([&] { ran = true; }));
+        PostMessage(h, WM_USER, 0, 0);
+    });
+    MSG m;
+    GetMessage(&m, nullptr, 0, 0); // woken by the queued work, then the post
+    while (m.message != WM_USER) GetMessage(&m, nullptr, 0, 0);
+    t.join();
+    EXPECT_TRUE(ran);
 }
