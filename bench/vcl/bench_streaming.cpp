@@ -154,10 +154,15 @@ void ReadTextForm(benchmark::State& state) {
     SetRate(state);
 }
 
+// The same bytes moved from stream to stream (into memory already there, so that the
+// allocator's mood does not enter the limit).
 void CopyStream(benchmark::State& state, TMemoryStream& source) {
+    TMemoryStream copy;
+    copy.SetSize(source.Size());
     for (auto _ : state) {
-        TMemoryStream copy;
-        copy.CopyFrom(&source, 0);
+        copy.SetPosition(0);
+        source.SetPosition(0);
+        copy.CopyFrom(&source, source.Size());
         benchmark::DoNotOptimize(copy.Memory());
     }
     state.SetBytesProcessed(Int64(state.iterations()) * source.Size());

@@ -221,6 +221,10 @@ private:
 // EParserError "<message> on line <n>" (an EReadError).
 void ObjectTextToBinary(TStream* Input, TStream* Output);
 void ObjectBinaryToText(TStream* Input, TStream* Output);
+// The same inside a resource record (0xFF, type RT_RCDATA, the upper-case class name, flags,
+// size), as resource files keep forms.
+void ObjectResourceToText(TStream* Input, TStream* Output);
+void ObjectTextToResource(TStream* Input, TStream* Output);
 // Whether a stream (at its position) holds a binary component stream or its text form.
 bool IsBinaryComponentStream(TStream* Stream);
 

@@ -586,3 +586,53 @@ void ObjectBinaryToText(TStream* Input, TStream* Output) {
     }
     if (!out.empty()) Output->WriteBuffer(out.data(), Integer(out.size()));
 }
+
+void ObjectResourceToText(TStream* Input, TStream* Output) {
+    // 0xFF, the type as a word (RT_RCDATA), the name up to a zero byte, a flags word, the size
+    Byte marker = 0;
+    Word type = 0, flags = 0;
+    Input->ReadBuffer(&marker, 1);
+    Input->ReadBuffer(&type, 2);
+    if (marker != 0xFF || type != 10) throw EReadError(u"Invalid stream format");
+    for (int n = 0;; ++n) {
+        Byte c;
+        Input->ReadBuffer(&c, 1);
+        if (!c) break;
+        if (n >= 255) throw EReadError(u"Invalid stream format");
+    }
+    Input->ReadBuffer(&flags, 2);
+    Cardinal size = 0;
+    Input->ReadBuffer(&size, 4);
+    if (Int64(size) > Input->Size() - Input->Position()) throw EReadError(u"Stream read error");
+    TMemoryStream body;
+    if (size) body.CopyFrom(Input, size);
+    body.SetPosition(0);
+    ObjectBinaryToText(&body, Output);
+}
+
+void ObjectTextToResource(TStream* Input, TStream* Output) {
+    TMemoryStream binary;
+    ObjectTextToBinary(Input, &binary);
+    // the resource is named after the class of the root
+    binary.SetPosition(4);
+    String className;
+    {
+        TReader reader(&binary);
+        TFilerFlags fl;
+        Integer pos;
+        reader.ReadPrefix(fl, pos);
+        className = reader.ReadStr();
+    }
+    std::string header = "\xFF";
+    header.push_back(10);
+    header.push_back(0);
+    for (Char c : className) header.push_back(char(c >= u'a' && c <= u'z' ? c - 32 : c));
+    header.push_back(0);
+    header.push_back(0x30);
+    header.push_back(0x10);
+    Cardinal size = Cardinal(binary.Size());
+    header.append(reinterpret_cast<const char*>(&size), 4);
+    Output->WriteBuffer(header.data(), Integer(header.size()));
+    binary.SetPosition(0);
+    Output->CopyFrom(&binary, 0);
+}

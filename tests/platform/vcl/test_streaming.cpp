@@ -181,6 +181,17 @@ TEST_F(Streaming, TextRoundTripAndConversionsAgree) {
     txt.SetPosition(0);
     ObjectTextToBinary(&txt, &bin2);
     EXPECT_EQ(ToBytes(bin2), ToBytes(bin));
+    // through a resource record and back
+    TMemoryStream res, txt2;
+    txt.SetPosition(0);
+    ObjectTextToResource(&txt, &res);
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(res.Memory()), "\xFF\x0A\x00TSTFORM\x00", 11), 0);
+    res.SetPosition(0);
+    ObjectResourceToText(&res, &txt2);
+    EXPECT_EQ(ToBytes(txt2), ToBytes(txt));
+    res.SetSize(res.Size() - 1);
+    res.SetPosition(0);
+    EXPECT_THROW(ObjectResourceToText(&res, &txt2), EReadError);
     // and ReadComponent takes the text form as it is
     txt.SetPosition(0);
     TStForm copy2(nullptr);
