@@ -3,10 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
+# The "ci" preset: optimised without debug information, the quickest full build to test.
+cmake --preset ci >/dev/null
+cmake --build --preset ci
 status=0
-ctest --preset default || status=$?
+ctest --preset ci || status=$?
 # libFuzzer targets: built with clang apart from the main build, each run briefly over its corpus.
 if [[ -d fuzz ]] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
     cmake --preset fuzz >/dev/null

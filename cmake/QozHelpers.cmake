@@ -3,8 +3,18 @@
 set(QOZ_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set_property(GLOBAL PROPERTY QOZ_INSTALL_TARGETS "")
 
+option(QOZ_PCH "Precompile the common headers of every target" ON)
+
 function(qoz_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# The standard headers and rtl/System.h dominate every translation unit; precompiling them
+# keeps the build fast on small machines.
+function(qoz_pch target header)
+    if(QOZ_PCH)
+        target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${QOZ_ROOT}/cmake/${header}>")
+    endif()
 endfunction()
 
 # qoz_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
@@ -32,6 +42,7 @@ function(qoz_library name)
         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qoz/platform>)
     target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
     qoz_warnings(${name})
+    qoz_pch(${name} qoz_pch.h)
     set_property(GLOBAL APPEND PROPERTY QOZ_INSTALL_TARGETS ${name})
 endfunction()
 
@@ -49,6 +60,7 @@ function(qoz_test name)
         QOZ_TEST_DATA="${QOZ_ROOT}/tests/data"
         QOZ_SOURCE_ROOT="${QOZ_ROOT}")
     qoz_warnings(${name})
+    qoz_pch(${name} qoz_pch_test.h)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -65,7 +77,8 @@ function(qoz_bench name)
 endfunction()
 
 # qoz_fuzz(name SOURCES ... DEPS ... [CORPUS dir])
-# A libFuzzer target; with a corpus folder it also gets a short "fuzz-smoke" CTest run.
+# A libFuzzer target; with a corpus folder it also gets a short "fuzz-smoke" CTest run. New
+# inputs go to a folder in the build tree, never into the seed corpus of the source tree.
 function(qoz_fuzz name)
     cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
@@ -73,8 +86,10 @@ function(qoz_fuzz name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     if(A_CORPUS)
+        set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+        file(MAKE_DIRECTORY ${work})
         add_test(NAME ${name}.smoke
-            COMMAND ${name} -max_total_time=5 -timeout=10 -rss_limit_mb=2048 ${A_CORPUS})
+            COMMAND ${name} -max_total_time=5 -timeout=10 -rss_limit_mb=2048 ${work} ${A_CORPUS})
         set_tests_properties(${name}.smoke PROPERTIES LABELS fuzz-smoke)
     endif()
 endfunction()
