@@ -603,8 +603,14 @@ int Enumerate(const String& family, bool allStyles, FONTENUMPROC proc, LPARAM lp
         if (!allStyles && any && f.Family == prev) continue;
         any = true;
         prev = f.Family;
-        LOGFONT lf;
+        ENUMLOGFONTEX elf;
+        LOGFONT& lf = elf.elfLogFont;
         for (size_t i = 0; i < f.Family.size() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = f.Family[i];
+        String full = f.Family + u" " + f.Style;
+        for (size_t i = 0; i < full.size() && i < 63; ++i) elf.elfFullName[i] = full[i];
+        for (size_t i = 0; i < f.Style.size() && i < 31; ++i) elf.elfStyle[i] = f.Style[i];
+        const char16_t* script = u"Western";
+        for (size_t i = 0; script[i]; ++i) elf.elfScript[i] = script[i];
         lf.lfHeight = 16;
         lf.lfWeight = f.Weight;
         lf.lfItalic = f.Italic ? 1 : 0;
@@ -612,15 +618,17 @@ int Enumerate(const String& family, bool allStyles, FONTENUMPROC proc, LPARAM lp
         lf.lfOutPrecision = OUT_TT_PRECIS;
         lf.lfQuality = DEFAULT_QUALITY;
         lf.lfPitchAndFamily = BYTE((f.Fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS));
-        NEWTEXTMETRIC tm;
+        NEWTEXTMETRICEX ntm;
+        NEWTEXTMETRIC& tm = ntm.ntmTm;
         TFontImpl* impl = RealizeFont(lf);
         FillMetrics(impl, lf, tm);
+        ntm.ntmFontSig.fsCsb[0] = 1; // Latin 1
         tm.ntmFlags = (f.Italic ? DWORD(NTM_ITALIC) : 0u) | (f.Weight >= FW_BOLD ? DWORD(NTM_BOLD) : 0u) |
                       (!f.Italic && f.Weight < FW_BOLD ? DWORD(NTM_REGULAR) : 0u);
         tm.ntmSizeEM = UINT(impl->UnitsPerEm);
         tm.ntmCellHeight = UINT(impl->Ascent + impl->Descent);
         tm.ntmAvgWidth = UINT(impl->AveWidth);
-        last = proc(&lf, &tm, TRUETYPE_FONTTYPE, lp);
+        last = proc(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, lp);
         if (!last) break;
     }
     return last;

@@ -73,6 +73,14 @@ struct NEWTEXTMETRIC : TEXTMETRIC {
     UINT ntmCellHeight = 0;
     UINT ntmAvgWidth = 0;
 };
+struct FONTSIGNATURE {
+    DWORD fsUsb[4] = {0, 0, 0, 0};
+    DWORD fsCsb[2] = {0, 0};
+};
+struct NEWTEXTMETRICEX {
+    NEWTEXTMETRIC ntmTm;
+    FONTSIGNATURE ntmFontSig;
+};
 struct ENUMLOGFONTEX {
     LOGFONT elfLogFont;
     Char elfFullName[64] = {};
@@ -522,6 +530,8 @@ BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, INT* lpBuffer);
 BOOL GetCharWidth(HDC hdc, UINT iFirst, UINT iLast, INT* lpBuffer);
 BOOL GetCharABCWidths(HDC hdc, UINT wFirst, UINT wLast, ABC* lpABC);
 int GetTextFace(HDC hdc, int c, LPWSTR lpName);
+// The callbacks receive an ENUMLOGFONTEX and a NEWTEXTMETRICEX behind these pointers, as on
+// the platform, so they may cast to the larger records.
 using FONTENUMPROC = int (*)(const LOGFONT* lplf, const TEXTMETRIC* lptm, DWORD FontType, LPARAM lParam);
 int EnumFonts(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROC lpProc, LPARAM lParam);
 int EnumFontFamilies(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROC lpProc, LPARAM lParam);

@@ -175,6 +175,16 @@ int CollectFamily(const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM lp) {
     return 1;
 }
 
+// Callbacks may read the larger records the pointers stand for.
+int CollectStyles(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD, LPARAM lp) {
+    auto* elf = reinterpret_cast<const ENUMLOGFONTEX*>(lf);
+    auto* ntm = reinterpret_cast<const NEWTEXTMETRICEX*>(tm);
+    auto* s = reinterpret_cast<std::set<String>*>(lp);
+    s->insert(String(elf->elfStyle));
+    EXPECT_GT(ntm->ntmTm.ntmSizeEM, 0u);
+    return 1;
+}
+
 int StopAtFirst(const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM lp) {
     ++*reinterpret_cast<int*>(lp);
     return 0;
@@ -192,6 +202,10 @@ TEST(GdiFont, EnumeratesInstalledFamilies) {
     std::copy(n.begin(), n.end(), lf.lfFaceName);
     EnumFontFamiliesEx(c.DC, &lf, CollectFamily, LPARAM(&one), 0);
     EXPECT_EQ(one, std::set<String>{u"Liberation Sans"});
+    std::set<String> styles;
+    EnumFontFamiliesEx(c.DC, &lf, CollectStyles, LPARAM(&styles), 0);
+    EXPECT_TRUE(styles.count(u"Bold")) << styles.size();
+    EXPECT_TRUE(styles.count(u"Regular"));
     int calls = 0;
     EXPECT_EQ(EnumFonts(c.DC, nullptr, StopAtFirst, LPARAM(&calls)), 0);
     EXPECT_EQ(calls, 1);
