@@ -73,7 +73,13 @@ void THeadlessBackend::DoSetCursor(unsigned id) {
     if (gInstance) gInstance->FCursor = id;
 }
 
-bool THeadlessBackend::DoPlay(const void*, std::size_t, bool) { return true; }
+// The request is recorded; there is no output device, so nothing waits for it to finish.
+bool THeadlessBackend::DoPlay(const void* data, std::size_t size, bool loop) {
+    if (!gInstance) return false;
+    const auto* p = static_cast<const unsigned char*>(data);
+    gInstance->FSounds.push_back(TPlayedSound{std::vector<unsigned char>(p, p ? p + size : p), loop});
+    return true;
+}
 
 void THeadlessBackend::DoBeep(UINT type) {
     if (gInstance) gInstance->FBeeps.push_back(type);

@@ -36,6 +36,12 @@ public:
     unsigned CursorId() const { return FCursor; }
     int PresentCount() const { return FPresents; }
     const std::vector<UINT>& Beeps() const { return FBeeps; }
+    // Sounds handed to the audio output, in order; an empty Data is a stop request.
+    struct TPlayedSound {
+        std::vector<unsigned char> Data;
+        bool Loop = false;
+    };
+    const std::vector<TPlayedSound>& Sounds() const { return FSounds; }
     bool SurfaceVisible(HWND Wnd) const;
     TRect SurfaceRect(HWND Wnd) const;
 
@@ -64,4 +70,5 @@ private:
     unsigned FCursor = 0;
     int FPresents = 0;
     std::vector<UINT> FBeeps;
+    std::vector<TPlayedSound> FSounds;
 };

@@ -35,6 +35,15 @@ struct TWinBackend {
     // Audio: plays a RIFF WAVE image (copied); null data stops. MessageBeep uses Beep.
     bool (*PlaySoundData)(const void* Data, std::size_t Size, bool Loop);
     void (*Beep)(UINT Type);
+    // Optional. Fetches what the desktop has delivered without waiting (PeekMessage calls it,
+    // so loops that only peek still see input). Must tolerate being re-entered.
+    void (*PollEvents)();
+    // Optional. The number of audio output devices (waveOutGetNumDevs); null: none.
+    unsigned (*AudioDeviceCount)();
+    // True when printable characters arrive as text input (WinInputText) rather than being
+    // derived from keys: TranslateMessage then makes characters only for control keys
+    // (Enter, Tab, Backspace, Escape, Ctrl combinations) and for Alt combinations.
+    bool TextInputSeparate;
 };
 
 void SetWinBackend(const TWinBackend* Backend);

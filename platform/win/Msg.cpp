@@ -122,6 +122,7 @@ BOOL PeekMessage(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
     EnsureInit();
     TState& g = G();
     if (!OnUIThread() || !out) return FALSE;
+    if (g.Backend && g.Backend->PollEvents) g.Backend->PollEvents();
     bool remove = (flags & PM_REMOVE) != 0;
     bool woken = false;
     {
@@ -393,6 +394,10 @@ BOOL TranslateMessage(const MSG* m) {
         c = buf[0];
     }
     if (!c) return FALSE;
+    // Such a backend delivers printable characters as text of their own (with the desktop's
+    // keyboard layout and input methods); deriving them here too would double them.
+    if (vk != VK_PACKET && !sys && c >= 0x20 && c != 0x7F && G().Backend && G().Backend->TextInputSeparate)
+        return FALSE;
     // The character is queued ahead of any later input, as posted messages are.
     PostInternal(m->hwnd, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(c), m->lParam);
     return TRUE;

@@ -1,0 +1,14 @@
+#pragma once
+// The window that the real-display test looks at: a captioned top-level window whose client
+// area is a known colour with a red square and a line of text. A click sets its title to
+// "Probe clicked", typed characters to "Probe typed <text>"; both are also written, one line
+// each, to a log file when one is given.
+
+#include "win/Windows.h"
+
+inline constexpr COLORREF ProbeFill = RGB(0x30, 0x90, 0x60);
+inline constexpr COLORREF ProbeSquare = RGB(0xE0, 0x20, 0x20);
+inline constexpr int ProbeWidth = 320, ProbeHeight = 200;
+
+// Creates (hidden) the probe window at a screen position.
+HWND CreateProbeWindow(int X, int Y, const char* LogFile);

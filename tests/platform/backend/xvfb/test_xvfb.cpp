@@ -1,0 +1,318 @@
+// The desktop backend on a real X server: the probe program runs on a private Xvfb, receives
+// real pointer and keyboard input from xdotool, and what the X server shows of its window must
+// match the headless rendering of the same window at a few probe points.
+
+#include "ProbeWindow.h"
+#include "backend/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream ss(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(ss, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// A child process that is always ended: terminated, then killed if it lingers.
+class TChild {
+public:
+    TChild() = default;
+    TChild(const TChild&) = delete;
+    TChild& operator=(const TChild&) = delete;
+    ~TChild() { Stop(); }
+
+    // Starts Args with DISPLAY set (when given); the child's stdout goes to OutFd when >= 0.
+    bool Start(const std::vector<std::string>& args, const std::string& display, int outFd = -1,
+               int keepFd = -1) {
+        FPid = fork();
+        if (FPid < 0) return false;
+        if (FPid == 0) {
+            setpgid(0, 0);
+            if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+            if (outFd >= 0) dup2(outFd, 1);
+            int null = open("/dev/null", O_RDWR);
+            if (outFd < 0) dup2(null, 1);
+            dup2(null, 0);
+            for (int fd = 3; fd < 256; ++fd)
+                if (fd != keepFd) close(fd);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        setpgid(FPid, FPid);
+        return true;
+    }
+
+    // Waits for the exit; nullopt on timeout.
+    std::optional<int> Wait(std::chrono::milliseconds timeout) {
+        if (FPid <= 0) return FStatus;
+        auto end = Clock::now() + timeout;
+        for (;;) {
+            int st = 0;
+            pid_t r = waitpid(FPid, &st, WNOHANG);
+            if (r == FPid) {
+                FPid = 0;
+                FStatus = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+                return FStatus;
+            }
+            if (Clock::now() >= end) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    void Stop() {
+        if (FPid <= 0) return;
+        kill(-FPid, SIGTERM);
+        if (!Wait(std::chrono::milliseconds(2000))) {
+            kill(-FPid, SIGKILL);
+            Wait(std::chrono::milliseconds(2000));
+        }
+    }
+
+    bool Running() { return FPid > 0 && !Wait(std::chrono::milliseconds(0)); }
+
+private:
+    pid_t FPid = 0;
+    std::optional<int> FStatus;
+};
+
+// Runs a tool to its end (at most a few seconds) and returns what it printed.
+std::optional<std::string> RunTool(const std::vector<std::string>& args, const std::string& display) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    TChild c;
+    bool started = c.Start(args, display, fds[1]);
+    close(fds[1]);
+    std::string out;
+    auto end = Clock::now() + std::chrono::seconds(5);
+    if (started)
+        for (;;) {
+            pollfd p{fds[0], POLLIN, 0};
+            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+            if (left <= 0 || poll(&p, 1, left) <= 0) break;
+            char buf[4096];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, std::size_t(n));
+        }
+    close(fds[0]);
+    auto code = started ? c.Wait(std::chrono::milliseconds(1000)) : std::nullopt;
+    if (!code || *code != 0) return std::nullopt;
+    return out;
+}
+
+// A screenshot of the whole X screen as 0x00RRGGBB pixels.
+struct TShot {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    std::uint32_t At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < Width && y < Height ? Pixels[std::size_t(y) * Width + x] : 0xFF000000u;
+    }
+};
+
+std::optional<TShot> Screenshot(const std::string& display, const std::string& file) {
+    if (!RunTool({"import", "-display", display, "-window", "root", "-depth", "8", file}, display)) return std::nullopt;
+    std::ifstream f(file, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    f >> magic >> w >> h >> max;
+    f.get();
+    if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return std::nullopt;
+    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+    if (!f.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()))) return std::nullopt;
+    TShot s{w, h, std::vector<std::uint32_t>(std::size_t(w) * h)};
+    for (std::size_t i = 0; i < s.Pixels.size(); ++i)
+        s.Pixels[i] = std::uint32_t(rgb[i * 3]) << 16 | std::uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    return s;
+}
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream f(name);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+template <class F> bool WaitFor(F ready, std::chrono::milliseconds timeout) {
+    auto end = Clock::now() + timeout;
+    for (;;) {
+        if (ready()) return true;
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Where the headless rendering of the probe window says what: window-relative points.
+struct TReference {
+    struct TProbe {
+        const char* What;
+        int X, Y; // window coordinates
+        std::uint32_t Color;
+    };
+    std::vector<TProbe> Probes;
+    TPoint ClientOrigin; // in window coordinates
+    TPoint CloseButton;  // window coordinates
+};
+
+TReference RenderHeadless() {
+    THeadlessBackend backend;
+    TReference ref;
+    HWND w = CreateProbeWindow(40, 30, nullptr);
+    ShowWindow(w, SW_SHOW);
+    UpdateWindow(w);
+    WinProcessPending();
+    RECT wr;
+    GetWindowRect(w, &wr);
+    POINT c{0, 0};
+    ClientToScreen(w, &c);
+    ref.ClientOrigin = {c.X - wr.Left, c.Y - wr.Top};
+    for (int x = ProbeWidth - 1; x > 0; --x)
+        if (SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(wr.Left + x), WORD(c.Y - 8))) == HTCLOSE) {
+            ref.CloseButton = {x - 4, c.Y - 8 - wr.Top};
+            break;
+        }
+    auto add = [&](const char* what, int x, int y) {
+        ref.Probes.push_back({what, x, y, backend.Pixel(w, x - ref.ClientOrigin.X, y - ref.ClientOrigin.Y)});
+    };
+    add("client fill", ref.ClientOrigin.X + 5, ref.ClientOrigin.Y + 5);
+    add("client fill, far corner", ProbeWidth - ref.ClientOrigin.X - 2, ProbeHeight - 10);
+    add("red square", ref.ClientOrigin.X + 30, ref.ClientOrigin.Y + 30);
+    add("caption", ProbeWidth / 2 + 40, ref.ClientOrigin.Y / 2);
+    add("left border", 1, ProbeHeight / 2);
+    add("bottom border", ProbeWidth / 2, ProbeHeight - 1);
+    DestroyWindow(w);
+    return ref;
+}
+
+std::string Hex(std::uint32_t c) {
+    char b[16];
+    std::snprintf(b, sizeof b, "#%06X", c & 0xFFFFFF);
+    return b;
+}
+} // namespace
+
+TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+        if (!OnPath(tool))
+            GTEST_SKIP() << tool << " is not installed (./tools/install-deps.sh installs it); the real-display test "
+                         << "cannot run here";
+    TReference ref = RenderHeadless();
+    ASSERT_EQ(ref.Probes[0].Color, 0x309060u) << "the headless rendering itself is off";
+    ASSERT_NE(ref.CloseButton.X, 0) << "no close button found on the caption";
+
+    std::string out = std::string(std::getenv("QOZ_TEST_OUTPUT") ? std::getenv("QOZ_TEST_OUTPUT") : ".");
+    std::string dir = out + "/xvfb-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    std::string log = dir + "/probe.log";
+
+    // Xvfb picks a free display number itself and writes it to the pipe once it listens.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    TChild xvfb;
+    ASSERT_TRUE(xvfb.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten",
+                            "tcp", "-noreset"},
+                           "", -1, fds[1]));
+    close(fds[1]);
+    std::string number;
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char ch;
+        if (read(fds[0], &ch, 1) != 1 || ch == '\n') break;
+        number += ch;
+    }
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    std::string display = ":" + number;
+
+    TChild probe;
+    ASSERT_TRUE(probe.Start({SDL_PROBE_EXE, log}, display));
+    std::string id;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Probe$"}, display);
+            if (found && !found->empty()) id = found->substr(0, found->find('\n'));
+            return !id.empty() || !probe.Running();
+        },
+        std::chrono::seconds(10)));
+    ASSERT_FALSE(id.empty()) << "the probe window never appeared";
+    auto geo = RunTool({"xdotool", "getwindowgeometry", "--shell", id}, display);
+    ASSERT_TRUE(geo);
+    int wx = -1, wy = -1;
+    std::sscanf(geo->c_str() + geo->find("X="), "X=%d", &wx);
+    std::sscanf(geo->c_str() + geo->find("Y="), "Y=%d", &wy);
+    EXPECT_EQ(wx, 40);
+    EXPECT_EQ(wy, 30);
+
+    // Painted once the client fill shows.
+    std::string ppm = dir + "/screen.ppm";
+    std::optional<TShot> shot;
+    auto screen = [&](int x, int y) { return shot->At(wx + x, wy + y) & 0xFFFFFF; };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot(display, ppm);
+            return shot && screen(ref.Probes[0].X, ref.Probes[0].Y) == ref.Probes[0].Color;
+        },
+        std::chrono::seconds(5)))
+        << "the window never showed its client colour";
+
+    // A click in the client area arrives at its client coordinates.
+    TPoint click{ref.ClientOrigin.X + 100, ref.ClientOrigin.Y + 80};
+    ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + click.X), std::to_string(wy + click.Y), "click", "1"},
+                    display));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("click 100 80") != std::string::npos; },
+                        std::chrono::seconds(5)))
+        << ReadFile(log);
+    EXPECT_TRUE(RunTool({"xdotool", "search", "--name", "^Probe clicked$"}, display)) << "the title did not follow";
+
+    // Typed text arrives as characters (each once), a Return as its control character.
+    RunTool({"xdotool", "windowfocus", "--sync", id}, display);
+    ASSERT_TRUE(RunTool({"xdotool", "type", "--delay", "30", "hI"}, display));
+    ASSERT_TRUE(RunTool({"xdotool", "key", "Return"}, display));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("char 13") != std::string::npos; }, std::chrono::seconds(5)))
+        << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("char 104\nchar 73\nchar 13\n"), std::string::npos) << ReadFile(log);
+    EXPECT_TRUE(WaitFor([&] { return RunTool({"xdotool", "search", "--name", "^Probe typed hI"}, display).has_value(); },
+                        std::chrono::seconds(3)));
+
+    // What the X server shows is what the headless backend rendered.
+    shot = Screenshot(display, ppm);
+    ASSERT_TRUE(shot);
+    for (auto& p : ref.Probes)
+        EXPECT_EQ(Hex(screen(p.X, p.Y)), Hex(p.Color)) << p.What << " at " << p.X << "," << p.Y;
+    RunTool({"import", "-display", display, "-window", "root", dir + "/screen.png"}, display);
+
+    // The caption's close button closes the window and so ends the program.
+    ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + ref.CloseButton.X),
+                     std::to_string(wy + ref.CloseButton.Y), "click", "1"},
+                    display));
+    auto code = probe.Wait(std::chrono::seconds(5));
+    ASSERT_TRUE(code) << "the close button did not close the window";
+    EXPECT_EQ(*code, 0);
+    EXPECT_NE(ReadFile(log).find("destroy"), std::string::npos);
+}
