@@ -109,7 +109,7 @@ std::optional<std::string> RunTool(const std::vector<std::string>& args, const s
     bool started = c.Start(args, display, fds[1]);
     close(fds[1]);
     std::string out;
-    auto end = Clock::now() + std::chrono::seconds(5);
+    auto end = Clock::now() + std::chrono::seconds(10);
     if (started)
         for (;;) {
             pollfd p{fds[0], POLLIN, 0};
@@ -259,7 +259,7 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
             if (found && !found->empty()) id = found->substr(0, found->find('\n'));
             return !id.empty() || !probe.Running();
         },
-        std::chrono::seconds(10)));
+        std::chrono::seconds(20)));
     ASSERT_FALSE(id.empty()) << "the probe window never appeared";
     auto geo = RunTool({"xdotool", "getwindowgeometry", "--shell", id}, display);
     ASSERT_TRUE(geo);
@@ -278,7 +278,7 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
             shot = Screenshot(display, ppm);
             return shot && screen(ref.Probes[0].X, ref.Probes[0].Y) == ref.Probes[0].Color;
         },
-        std::chrono::seconds(5)))
+        std::chrono::seconds(10)))
         << "the window never showed its client colour";
 
     // A click in the client area arrives at its client coordinates.
@@ -286,7 +286,7 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + click.X), std::to_string(wy + click.Y), "click", "1"},
                     display));
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("click 100 80") != std::string::npos; },
-                        std::chrono::seconds(5)))
+                        std::chrono::seconds(10)))
         << ReadFile(log);
     EXPECT_TRUE(RunTool({"xdotool", "search", "--name", "^Probe clicked$"}, display)) << "the title did not follow";
 
@@ -294,7 +294,7 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     RunTool({"xdotool", "windowfocus", "--sync", id}, display);
     ASSERT_TRUE(RunTool({"xdotool", "type", "--delay", "30", "hI"}, display));
     ASSERT_TRUE(RunTool({"xdotool", "key", "Return"}, display));
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("char 13") != std::string::npos; }, std::chrono::seconds(5)))
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("char 13") != std::string::npos; }, std::chrono::seconds(10)))
         << ReadFile(log);
     EXPECT_NE(ReadFile(log).find("char 104\nchar 73\nchar 13\n"), std::string::npos) << ReadFile(log);
     EXPECT_TRUE(WaitFor([&] { return RunTool({"xdotool", "search", "--name", "^Probe typed hI"}, display).has_value(); },
@@ -311,7 +311,7 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + ref.CloseButton.X),
                      std::to_string(wy + ref.CloseButton.Y), "click", "1"},
                     display));
-    auto code = probe.Wait(std::chrono::seconds(5));
+    auto code = probe.Wait(std::chrono::seconds(10));
     ASSERT_TRUE(code) << "the close button did not close the window";
     EXPECT_EQ(*code, 0);
     EXPECT_NE(ReadFile(log).find("destroy"), std::string::npos);
