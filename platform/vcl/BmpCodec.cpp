@@ -197,6 +197,7 @@ void DecodeIconImage(const uint8_t* Data, size_t Size, int& W, int& H, std::vect
         hh /= 2;
         copy[6] = uint8_t(hh), copy[7] = uint8_t(hh >> 8);
     } else {
+        if (Size < 40) InvalidIcon();
         int32_t hh = int32_t(Rd32(copy.data() + 8)) / 2;
         std::memcpy(copy.data() + 8, &hh, 4);
         // The size of the image data includes the mask: it is not a usable bound here.

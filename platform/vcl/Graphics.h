@@ -314,6 +314,10 @@ protected:
     // Supplies a device context when Handle is first needed: a bitmap's memory DC, a control's
     // window DC.
     virtual void CreateHandle() {}
+    // A canvas that reaches its pixels without the device context (a bitmap's, while nothing
+    // maps or clips it) answers these and returns true.
+    virtual bool ReadPixelDirect(int X, int Y, TColor& Color) { return false; }
+    virtual bool WritePixelDirect(int X, int Y, TColor Color) { return false; }
     virtual void Changing();
     virtual void Changed();
     enum TStateItem { csHandleValid, csFontValid, csPenValid, csBrushValid };

@@ -63,11 +63,77 @@ bool TGraphic::Equals(TGraphic* Graphic) {
 // ---------------------------------------------------------------------------------------------
 // The canvas of a bitmap: a memory DC with the bitmap selected.
 
+struct TBitmapAccess {
+    static void ToArgb(const TBitmap& B, std::vector<uint32_t>& Out) {
+        Out.assign(size_t(B.FWidth) * B.FHeight, 0);
+        TRowLayout L;
+        L.Bpp = B.FBpp;
+        std::memcpy(L.Masks, B.FMasks, sizeof B.FMasks);
+        L.Colors = B.FColors.data();
+        L.NumColors = int(B.FColors.size());
+        for (int y = 0; y < B.FHeight; ++y) DecodeRow(L, B.FBits + size_t(y) * B.FStride, B.FWidth, Out.data() + size_t(y) * B.FWidth);
+    }
+    // One pixel read or written in the bitmap's own layout; false outside the bitmap.
+    static bool Pixel(TBitmap& B, int X, int Y, TColor* Get, const TColor* Set) {
+        if (!B.FBits || X < 0 || Y < 0 || X >= B.FWidth || Y >= B.FHeight) return false;
+        TRowLayout L;
+        L.Bpp = B.FBpp;
+        std::memcpy(L.Masks, B.FMasks, sizeof B.FMasks);
+        L.Colors = B.FColors.data();
+        L.NumColors = int(B.FColors.size());
+        int bits = X * B.FBpp;
+        uint8_t* at = B.FBits + size_t(Y) * B.FStride + bits / 8;
+        uint32_t px;
+        if (B.FBpp >= 8) {
+            DecodeRow(L, at, 1, &px);
+        } else {
+            // Decode the whole byte and pick the pixel it holds.
+            uint32_t in[8];
+            DecodeRow(L, at, 8 / B.FBpp, in);
+            px = in[(bits % 8) / B.FBpp];
+        }
+        if (Get) {
+            *Get = TColor(((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF));
+            return true;
+        }
+        TColorRef c = ColorToRGB(*Set);
+        uint32_t v = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        TNearest nearest(L);
+        if (B.FBpp >= 8) {
+            uint8_t out[4];
+            EncodeRow(L, &v, 1, out, nearest);
+            std::memcpy(at, out, size_t(B.FBpp / 8));
+        } else {
+            int sh = 8 - B.FBpp - bits % 8, mask = (1 << B.FBpp) - 1;
+            *at = uint8_t((*at & ~(mask << sh)) | ((nearest.Index(v) & mask) << sh));
+        }
+        return true;
+    }
+};
+
 namespace {
 class TBitmapCanvas : public TCanvas {
 public:
     explicit TBitmapCanvas(TBitmap* Owner) : FBitmap(Owner) {}
-    ~TBitmapCanvas() override { FreeContext(); }
+    ~TBitmapCanvas() override {
+        FreeContext();
+        if (FProbe) DeleteObject(FProbe);
+    }
+    bool Unmapped() {
+        if (!HandleAllocated()) return true;
+        HDC dc = Handle();
+        POINT vp, wo;
+        if (GetMapMode(dc) != MM_TEXT || !GetViewportOrgEx(dc, &vp) || !GetWindowOrgEx(dc, &wo)) return false;
+        if (vp.X || vp.Y || wo.X || wo.Y) return false;
+        if (!FProbe) FProbe = CreateRectRgn(0, 0, 0, 0);
+        return GetClipRgn(dc, FProbe) == 0;
+    }
+    bool ReadPixelDirect(int X, int Y, TColor& Color) override {
+        return Unmapped() && TBitmapAccess::Pixel(*FBitmap, X, Y, &Color, nullptr);
+    }
+    bool WritePixelDirect(int X, int Y, TColor Color) override {
+        return Unmapped() && TBitmapAccess::Pixel(*FBitmap, X, Y, nullptr, &Color);
+    }
     void FreeContext() {
         if (!HandleAllocated()) return;
         HDC dc = Handle();
@@ -88,6 +154,7 @@ protected:
 private:
     TBitmap* FBitmap;
     HGDIOBJ FOld = nullptr;
+    HRGN FProbe = nullptr;
 };
 
 int BppOf(TPixelFormat PF) {
@@ -115,18 +182,6 @@ void CopyRowBits(const uint8_t* Src, uint8_t* Dst, int Width, int Bpp) {
     }
 }
 } // namespace
-
-struct TBitmapAccess {
-    static void ToArgb(const TBitmap& B, std::vector<uint32_t>& Out) {
-        Out.assign(size_t(B.FWidth) * B.FHeight, 0);
-        TRowLayout L;
-        L.Bpp = B.FBpp;
-        std::memcpy(L.Masks, B.FMasks, sizeof B.FMasks);
-        L.Colors = B.FColors.data();
-        L.NumColors = int(B.FColors.size());
-        for (int y = 0; y < B.FHeight; ++y) DecodeRow(L, B.FBits + size_t(y) * B.FStride, B.FWidth, Out.data() + size_t(y) * B.FWidth);
-    }
-};
 
 void qoz_gfx::BitmapToArgb(const TBitmap& B, std::vector<uint32_t>& Out) { TBitmapAccess::ToArgb(B, Out); }
 

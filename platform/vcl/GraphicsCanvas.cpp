@@ -128,6 +128,8 @@ TPoint TCanvas::PenPos() {
 }
 
 TColor TCanvas::Pixels(int X, int Y) {
+    TColor direct;
+    if (ReadPixelDirect(X, Y, direct)) return direct;
     RequiredState({csHandleValid});
     COLORREF c = GetPixel(FHandle, X, Y);
     return c == CLR_INVALID ? TColor(-1) : TColor(c);
@@ -135,8 +137,10 @@ TColor TCanvas::Pixels(int X, int Y) {
 
 void TCanvas::SetPixels(int X, int Y, TColor Value) {
     Changing();
-    RequiredState({csHandleValid, csPenValid});
-    SetPixel(FHandle, X, Y, ColorToRGB(Value));
+    if (!WritePixelDirect(X, Y, Value)) {
+        RequiredState({csHandleValid, csPenValid});
+        SetPixel(FHandle, X, Y, ColorToRGB(Value));
+    }
     Changed();
 }
 

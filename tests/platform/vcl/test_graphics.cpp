@@ -348,6 +348,29 @@ TEST(Bitmap, DrawingOnIndexedAndPackedFormatsStaysInStep) {
     }
 }
 
+TEST(Bitmap, PixelsInEveryFormatFollowTheDeviceContext) {
+    for (TPixelFormat pf : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+        SCOPED_TRACE(int(pf));
+        TColor ink = pf == pf1bit ? clBlack : clRed;
+        auto b = Filled(11, 2, clWhite, pf);
+        b->Canvas()->SetPixels(9, 1, ink);
+        EXPECT_EQ(b->Canvas()->Pixels(9, 1), ink);
+        EXPECT_EQ(b->Canvas()->Pixels(8, 1), clWhite);
+        EXPECT_EQ(b->Canvas()->Pixels(11, 0), TColor(-1)) << "outside the bitmap";
+        auto shown = Filled(11, 2, clLime);
+        shown->Canvas()->Brush()->SetColor(clWhite); // a monochrome bitmap's white draws in the brush colour
+        shown->Canvas()->Draw(0, 0, b.get());
+        EXPECT_EQ(Px(*shown, 9, 1), ink) << "drawing sees the pixel";
+        EXPECT_EQ(Px(*shown, 10, 1), clWhite);
+        // With the window origin moved, logical coordinates are shifted as for any drawing.
+        SetWindowOrgEx(b->Canvas()->Handle(), -2, 0, nullptr);
+        EXPECT_EQ(b->Canvas()->Pixels(7, 1), ink);
+        b->Canvas()->SetPixels(0, 0, ink);
+        SetWindowOrgEx(b->Canvas()->Handle(), 0, 0, nullptr);
+        EXPECT_EQ(b->Canvas()->Pixels(2, 0), ink);
+    }
+}
+
 TEST(Bitmap, SizeKeepsPixelsAndRefusesHugeSizes) {
     auto b = Filled(4, 4, clRed, pf24bit);
     b->SetSize(6, 2);
