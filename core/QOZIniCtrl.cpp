@@ -8,6 +8,7 @@
 #include "rtl/StringList.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Graphics.h"
 #include "win/WinBase.h"
 
 #include <memory>
@@ -78,18 +79,6 @@ String UserName() {
         size = n;
     }
     return u"(Unknown)";
-}
-
-String ColorText(TColor Value) {
-    String name;
-    if (TIntToIdent toIdent = FindIntToIdent(u"TColor"); toIdent && toIdent(Value, name)) return name;
-    return u"$" + IntToHex(Value, 8);
-}
-
-TColor TextToColor(const String& Text) {
-    Integer value;
-    if (TIdentToInt toInt = FindIdentToInt(u"TColor"); toInt && toInt(Text, value)) return value;
-    return StrToInt(Text);
 }
 
 // Dates typed with another separator ("1.2.2024") still read.
@@ -683,11 +672,11 @@ void TQOZIniCtrl::WriteTime(const String& Section, const String& Ident, TDateTim
 }
 
 TColor TQOZIniCtrl::ReadColor(const String& Section, const String& Ident, TColor Default) {
-    return TextToColor(ReadString(Section, Ident, ColorText(Default)));
+    return StringToColor(ReadString(Section, Ident, ColorToString(Default)));
 }
 
 void TQOZIniCtrl::WriteColor(const String& Section, const String& Ident, TColor Value) {
-    WriteString(Section, Ident, ColorText(Value));
+    WriteString(Section, Ident, ColorToString(Value));
 }
 
 TPoint TQOZIniCtrl::ReadPoint(const String& Section, const String& Ident, const TPoint& Default) {

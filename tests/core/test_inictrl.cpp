@@ -233,8 +233,12 @@ TEST_F(IniCtrlTest, StoredForms) {
     ini.SetEncoded(false);
     ini.WriteFloat(u"S", u"Float", 0.5);
     ini.WriteColor(u"S", u"Color", 0x00FF00);
+    ini.WriteColor(u"S", u"Named", 0x0000FF);
     EXPECT_EQ(file.ReadString(u"S", u"Float", u""), u"0.5");
-    EXPECT_EQ(file.ReadString(u"S", u"Color", u""), u"$0000FF00");
+    EXPECT_EQ(file.ReadString(u"S", u"Color", u""), u"clLime");
+    EXPECT_EQ(file.ReadString(u"S", u"Named", u""), u"clRed");
+    file.WriteString(u"S", u"Hex", u"$00123456");
+    EXPECT_EQ(ini.ReadColor(u"S", u"Hex", 0), 0x123456);
     // Dates typed with another separator still read.
     file.WriteString(u"S", u"Date", u"3-4-2021");
     EXPECT_EQ(ini.ReadDate(u"S", u"Date", 0), EncodeDate(2021, 3, 4));
