@@ -313,7 +313,7 @@ AnsiString KeyCode(const AnsiString& S, Word Key, bool Encoding) {
         Byte in = Byte(S[i]);
         Byte out = Byte(in ^ (k >> 8));
         r[i] = char(out);
-        k = Word((Word(Encoding ? out : in) + k) * QOZCR1 + QOZCR2);
+        k = Word((std::uint32_t(Encoding ? out : in) + k) * QOZCR1 + QOZCR2); // unsigned: no int overflow
     }
     return r;
 }
