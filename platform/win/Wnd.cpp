@@ -1382,7 +1382,8 @@ BOOL SetWindowPosInternal(TWnd* w, HWND after, int x, int y, int cx, int cy, UIN
 
     if (nowVisible && redraw) {
         UINT all = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
-        if ((flags & SWP_SHOWWINDOW) || (flags & SWP_FRAMECHANGED) || (!top && moved)) {
+        // A child that moved or changed places among its siblings has no bits to keep.
+        if ((flags & SWP_SHOWWINDOW) || (flags & SWP_FRAMECHANGED) || (!top && (moved || !(flags & SWP_NOZORDER)))) {
             InvalidateInternal(w, nullptr, all);
         } else if (sized || clientChanged) {
             UINT cs = w->Class->Style;

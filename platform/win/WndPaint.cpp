@@ -39,7 +39,7 @@ void TRegion::Subtract(const TRect& s) {
 
 void TRegion::Add(const TRect& a) {
     if (a.IsEmpty()) return;
-    TRegion piece(a.IsEmpty() ? TRect() : TRect());
+    TRegion piece;
     piece.Rects.push_back(a);
     for (auto& r : Rects) piece.Subtract(r);
     for (auto& r : piece.Rects) Rects.push_back(r);

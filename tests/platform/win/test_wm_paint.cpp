@@ -228,3 +228,39 @@ TEST_F(WmPaintTest, DefaultFrameAndCaptionFollowActivation) {
         EXPECT_TRUE(std::filesystem::exists(file));
     }
 }
+
+TEST_F(WmPaintTest, RegionsAndScrollDC) {
+    HWND h = Top(WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    Handler() = nullptr;
+    Pump();
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(50, 50, 60, 70);
+    CombineRgn(a, a, b, RGN_OR);
+    InvalidateRgn(h, a, FALSE);
+    HRGN got = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(h, got, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(got, 55, 65));
+    EXPECT_FALSE(PtInRegion(got, 30, 30));
+    ValidateRgn(h, b);
+    EXPECT_EQ(GetUpdateRgn(h, got, FALSE), SIMPLEREGION);
+    RECT r;
+    GetUpdateRect(h, &r, FALSE);
+    EXPECT_EQ(r, Rect(0, 0, 10, 10));
+    ValidateRgn(h, nullptr);
+    EXPECT_EQ(GetUpdateRgn(h, got, FALSE), NULLREGION);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(got);
+
+    // ScrollDC moves what the DC shows and reports what it uncovered.
+    HDC dc = GetDC(h);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT stripe = Rect(0, 0, 10, 100);
+    FillRect(dc, &stripe, blue);
+    RECT all = Rect(0, 0, 100, 100), upd;
+    EXPECT_TRUE(ScrollDC(dc, 20, 0, &all, &all, nullptr, &upd));
+    ReleaseDC(h, dc);
+    DeleteObject(blue);
+    EXPECT_EQ(upd, Rect(0, 0, 20, 100));
+    EXPECT_EQ(Px(h, 25, 50), kBlue);
+}
