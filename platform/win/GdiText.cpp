@@ -322,19 +322,15 @@ void StripPrefix(const String& in, UINT fmt, String& out, std::vector<bool>& und
     }
 }
 
-// Cuts s so that s + "..." fits in width, at a word boundary when asked.
-String Ellipsize(const TLayout& L, const String& s, int width, bool atWord, size_t& keep) {
+// Cuts s so that s + "..." fits in width. A word that does not fit is cut inside (the word
+// ellipsis truncates the word, it does not drop it).
+String Ellipsize(const TLayout& L, const String& s, int width, size_t& keep) {
     const String dots = u"...";
     keep = s.size();
     if (L.Width(s) <= width) return s;
     int dw = L.Width(dots);
     size_t n = s.size();
     while (n > 0 && L.Width(s.substr(0, n)) + dw > width) --n;
-    if (atWord) {
-        size_t w = n;
-        while (w > 0 && !IsSpace(s[w - 1]) && !(w < s.size() && IsSpace(s[w]))) --w;
-        if (w > 0) n = w;
-    }
     while (n > 0 && IsSpace(s[n - 1])) --n;
     keep = n;
     return s.substr(0, n) + dots;
@@ -346,7 +342,7 @@ String PathEllipsize(const TLayout& L, const String& s, int width, size_t& cutFr
     size_t sep = s.find_last_of(u"\\/");
     if (sep == String::npos) {
         size_t keep;
-        String r = Ellipsize(L, s, width, false, keep);
+        String r = Ellipsize(L, s, width, keep);
         cutFrom = keep, cutLen = s.size() - keep;
         return r;
     }
@@ -460,7 +456,7 @@ int DrawTextImpl(HDC h, Char* buf, const Char* text, int cch, LPRECT rc, UINT fm
                 ln.Under = u;
             } else {
                 size_t keep;
-                ln.Text = Ellipsize(L, ln.Text, avail, (fmt & DT_WORD_ELLIPSIS) != 0, keep);
+                ln.Text = Ellipsize(L, ln.Text, avail, keep);
                 ln.Under.resize(keep);
                 ln.Under.insert(ln.Under.end(), 3, false);
             }

@@ -341,7 +341,8 @@ TEST(GdiDrawText, Ellipses) {
     } cases[] = {
         {u"abcdefgh", DT_END_ELLIPSIS, 30, u"abc..."},
         {u"abcdef", DT_END_ELLIPSIS, 30, u"abcdef"},
-        {u"ab cdefgh", DT_WORD_ELLIPSIS, 35, u"ab..."},
+        {u"ab cdefgh", DT_WORD_ELLIPSIS, 35, u"ab c..."},
+        {u"ab cdefgh", DT_END_ELLIPSIS, 30, u"ab..."}, // no space before the dots
         {u"c:\\dir\\sub\\file.txt", DT_PATH_ELLIPSIS, 80, u"c:\\d...\\file.txt"},
         {u"c:\\dir\\sub\\file.txt", DT_PATH_ELLIPSIS, 90, u"c:\\dir...\\file.txt"},
         {u"c:\\dir\\sub\\file.txt", DT_PATH_ELLIPSIS, 60, u"...\\file.txt"},
