@@ -193,8 +193,13 @@ static BOOL TextOutCore(TDC* dc, int x, int y, UINT options, const RECT* rect, c
         bool aliased = t.Mono || !f->Antialias;
         DrawGlyphs(t, f, s, n, adv, bx, by, fg, clip, aliased);
         if (t.Mono) {
-            // Keep the bitmap two-coloured.
+            // Keep the bitmap two-coloured, where the glyphs may have gone.
             TRect r = clip.Box();
+            if (f->Angle == 0) {
+                int x0 = int(std::floor(bx)), y0 = int(std::floor(by));
+                TRect ink{x0 - f->Ppem, y0 - f->Ascent - 2, x0 + width + f->Ppem, y0 + f->Descent + 2};
+                if (!IntersectRect(r, r, ink)) r = {};
+            }
             for (int yy = r.Top; yy < r.Bottom; ++yy)
                 for (int xx = r.Left; xx < r.Right; ++xx) t.Row(yy)[xx] = MonoPixel(t.Row(yy)[xx]);
         }

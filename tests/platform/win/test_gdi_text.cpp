@@ -116,6 +116,31 @@ TEST(GdiFont, BackgroundAndClipping) {
     EXPECT_EQ(c.Mask(kBlack, 0, 5, 14, 6), "#####..#####..");
 }
 
+TEST(GdiFont, TextOnAMonochromeBitmapStaysTwoColoured) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(40, 20, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, 40, 20, WHITENESS);
+    HFONT f = Font(u"Arial", -14);
+    SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(60, 60, 60)); // nearer black
+    TextOut(dc, 2, 2, u"Wag", 3);
+    int black = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            ASSERT_TRUE(c == 0 || c == 0xFFFFFF) << x << "," << y;
+            black += c == 0;
+        }
+    EXPECT_GT(black, 20);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc, old);
+    DeleteObject(f);
+    DeleteObject(bm);
+    DeleteDC(dc);
+}
+
 TEST(GdiFont, PinnedFontsMapTheDesktopFaceNames) {
     struct TCase {
         const char16_t* face;
