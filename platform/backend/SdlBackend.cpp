@@ -133,8 +133,10 @@ void* DoCreate(HWND wnd, const TRect& r, DWORD style, DWORD ex) {
         return nullptr;
     }
     SDL_SetWindowData(s->Window, "qoz", s);
-    s->Renderer = SDL_CreateRenderer(s->Window, -1, 0);
-    if (!s->Renderer) s->Renderer = SDL_CreateRenderer(s->Window, -1, SDL_RENDERER_SOFTWARE);
+    // Presenting is one unscaled copy of what changed: the software renderer does that without
+    // loading a GL driver (and its threads) into every program.
+    s->Renderer = SDL_CreateRenderer(s->Window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s->Renderer) s->Renderer = SDL_CreateRenderer(s->Window, -1, 0);
     if (!s->Popup) SDL_SetWindowHitTest(s->Window, &HitTest, s);
     S->Surfaces.push_back(s);
     return s;
@@ -169,6 +171,14 @@ void Remember(TSdlSurface* s, const TRect& r) {
 
 void DoMove(void* p, const TRect& r) {
     auto* s = static_cast<TSdlSurface*>(p);
+    // The platform parks minimized windows far off the screen; the desktop has minimizing of
+    // its own, which keeps the window reachable from its task bar.
+    bool minimized = (SDL_GetWindowFlags(s->Window) & SDL_WINDOW_MINIMIZED) != 0;
+    if (IsIconic(s->Wnd)) {
+        if (!minimized) SDL_MinimizeWindow(s->Window);
+        return;
+    }
+    if (minimized) SDL_RestoreWindow(s->Window);
     if (r == s->Rect) return;
     bool moved = r.Left != s->Rect.Left || r.Top != s->Rect.Top;
     bool sized = r.Width() != s->Rect.Width() || r.Height() != s->Rect.Height();
@@ -553,6 +563,7 @@ void Activate(TSdlSurface* s) {
 }
 
 void Geometry(TSdlSurface* s) {
+    if (IsIconic(s->Wnd)) return;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(s->Window, &x, &y);
     SDL_GetWindowSize(s->Window, &w, &h);
@@ -576,6 +587,13 @@ void WindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: Geometry(s); break;
     case SDL_WINDOWEVENT_CLOSE: WinInputCloseRequest(s->Wnd); break;
+    // Minimizing and restoring from the desktop's side (its task bar, its keys).
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!IsIconic(s->Wnd)) PostMessage(s->Wnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (IsIconic(s->Wnd)) PostMessage(s->Wnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(s); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseModifiers(); break;
     case SDL_WINDOWEVENT_LEAVE:

@@ -35,6 +35,9 @@ LRESULT ProbeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(w, &ps);
         return 0;
     }
+    case WM_SIZE:
+        Log("size " + std::to_string(LOWORD(lp)) + " " + std::to_string(HIWORD(lp)));
+        return 0;
     case WM_LBUTTONDOWN:
         Log("click " + std::to_string(short(LOWORD(lp))) + " " + std::to_string(short(HIWORD(lp))));
         SetWindowText(w, u"Probe clicked");
@@ -63,6 +66,7 @@ HWND CreateProbeWindow(int x, int y, const char* logFile) {
     static bool registered = false;
     if (!registered) {
         WNDCLASS wc{};
+        wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = &ProbeProc;
         wc.lpszClassName = u"QozProbe";
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);

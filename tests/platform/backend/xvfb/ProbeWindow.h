@@ -1,8 +1,8 @@
 #pragma once
 // The window that the real-display test looks at: a captioned top-level window whose client
 // area is a known colour with a red square and a line of text. A click sets its title to
-// "Probe clicked", typed characters to "Probe typed <text>"; both are also written, one line
-// each, to a log file when one is given.
+// "Probe clicked", typed characters to "Probe typed <text>"; these and its client size changes
+// are also written, one line each, to a log file when one is given.
 
 #include "win/Windows.h"
 

@@ -135,19 +135,31 @@ struct TShot {
     }
 };
 
+// xwd's dump of the root window (quicker than converting to an image file): a big-endian
+// header, a colour map, then rows of pixels in the server's byte order.
 std::optional<TShot> Screenshot(const std::string& display, const std::string& file) {
-    if (!RunTool({"import", "-display", display, "-window", "root", "-depth", "8", file}, display)) return std::nullopt;
+    if (!RunTool({"xwd", "-display", display, "-root", "-silent", "-out", file}, display)) return std::nullopt;
     std::ifstream f(file, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    f >> magic >> w >> h >> max;
-    f.get();
-    if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return std::nullopt;
-    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
-    if (!f.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()))) return std::nullopt;
-    TShot s{w, h, std::vector<std::uint32_t>(std::size_t(w) * h)};
-    for (std::size_t i = 0; i < s.Pixels.size(); ++i)
-        s.Pixels[i] = std::uint32_t(rgb[i * 3]) << 16 | std::uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto be = [&](std::size_t i) {
+        std::size_t at = i * 4;
+        return at + 4 <= d.size() ? std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 |
+                                        std::uint32_t(d[at + 2]) << 8 | d[at + 3]
+                                  : 0u;
+    };
+    std::uint32_t headerSize = be(0), format = be(2), w = be(4), h = be(5), byteOrder = be(7), bpp = be(11),
+                  stride = be(12), ncolors = be(19);
+    if (format != 2 || (bpp != 24 && bpp != 32) || w == 0 || h == 0) return std::nullopt;
+    std::size_t at = headerSize + std::size_t(ncolors) * 12, step = bpp / 8;
+    if (at + std::size_t(stride) * h > d.size() || std::size_t(w) * step > stride) return std::nullopt;
+    TShot s{int(w), int(h), std::vector<std::uint32_t>(std::size_t(w) * h)};
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const unsigned char* p = &d[at + std::size_t(y) * stride + std::size_t(x) * step];
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < step; ++i) v |= std::uint32_t(p[byteOrder == 0 ? i : step - 1 - i]) << (8 * i);
+            s.Pixels[std::size_t(y) * w + x] = v & 0xFFFFFF;
+        }
     return s;
 }
 
@@ -177,6 +189,7 @@ struct TReference {
     std::vector<TProbe> Probes;
     TPoint ClientOrigin; // in window coordinates
     TPoint CloseButton;  // window coordinates
+    TSize Client;
 };
 
 TReference RenderHeadless() {
@@ -191,6 +204,9 @@ TReference RenderHeadless() {
     POINT c{0, 0};
     ClientToScreen(w, &c);
     ref.ClientOrigin = {c.X - wr.Left, c.Y - wr.Top};
+    RECT cr;
+    GetClientRect(w, &cr);
+    ref.Client = {cr.Right, cr.Bottom};
     for (int x = ProbeWidth - 1; x > 0; --x)
         if (SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(wr.Left + x), WORD(c.Y - 8))) == HTCLOSE) {
             ref.CloseButton = {x - 4, c.Y - 8 - wr.Top};
@@ -217,7 +233,7 @@ std::string Hex(std::uint32_t c) {
 } // namespace
 
 TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
         if (!OnPath(tool))
             GTEST_SKIP() << tool << " is not installed (./tools/install-deps.sh installs it); the real-display test "
                          << "cannot run here";
@@ -270,7 +286,7 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     EXPECT_EQ(wy, 30);
 
     // Painted once the client fill shows.
-    std::string ppm = dir + "/screen.ppm";
+    std::string ppm = dir + "/screen.xwd";
     std::optional<TShot> shot;
     auto screen = [&](int x, int y) { return shot->At(wx + x, wy + y) & 0xFFFFFF; };
     ASSERT_TRUE(WaitFor(
@@ -305,10 +321,31 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     ASSERT_TRUE(shot);
     for (auto& p : ref.Probes)
         EXPECT_EQ(Hex(screen(p.X, p.Y)), Hex(p.Color)) << p.What << " at " << p.X << "," << p.Y;
-    RunTool({"import", "-display", display, "-window", "root", dir + "/screen.png"}, display);
+    // For a person to look at (ImageMagick is optional).
+    if (OnPath("import")) RunTool({"import", "-display", display, "-window", "root", dir + "/screen.png"}, display);
+
+    // Moved and sized by the desktop: the window follows, its client area grows and is painted.
+    int grow = 80;
+    ASSERT_TRUE(RunTool({"xdotool", "windowmove", id, "120", "90"}, display));
+    ASSERT_TRUE(RunTool({"xdotool", "windowsize", id, std::to_string(ProbeWidth + grow), std::to_string(ProbeHeight + grow)},
+                        display));
+    std::string sized = "size " + std::to_string(ref.Client.cx + grow) + " " + std::to_string(ref.Client.cy + grow);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find(sized) != std::string::npos; }, std::chrono::seconds(10)))
+        << ReadFile(log);
+    wx = 120, wy = 90;
+    const auto& border = ref.Probes.back(); // the bottom border, moved down by the growth
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot(display, ppm);
+            return shot && screen(ref.ClientOrigin.X + ref.Client.cx + grow - 3, ref.ClientOrigin.Y + ref.Client.cy + grow - 3) ==
+                               ref.Probes[0].Color &&
+                   screen(border.X + grow / 2, border.Y + grow) == border.Color;
+        },
+        std::chrono::seconds(10)))
+        << "the grown window was not repainted in place";
 
     // The caption's close button closes the window and so ends the program.
-    ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + ref.CloseButton.X),
+    ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + grow + ref.CloseButton.X),
                      std::to_string(wy + ref.CloseButton.Y), "click", "1"},
                     display));
     auto code = probe.Wait(std::chrono::seconds(10));
