@@ -241,7 +241,8 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     ASSERT_EQ(ref.Probes[0].Color, 0x309060u) << "the headless rendering itself is off";
     ASSERT_NE(ref.CloseButton.X, 0) << "no close button found on the caption";
 
-    std::string out = std::string(std::getenv("QOZ_TEST_OUTPUT") ? std::getenv("QOZ_TEST_OUTPUT") : ".");
+    const char* outEnv = std::getenv("QOZ_TEST_OUTPUT");
+    std::string out = outEnv && *outEnv ? outEnv : std::filesystem::temp_directory_path().string();
     std::string dir = out + "/xvfb-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::string log = dir + "/probe.log";
