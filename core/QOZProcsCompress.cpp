@@ -67,86 +67,38 @@ inline std::uint64_t Load64(const Byte* p) {
 
 } // namespace
 
-Word QOZLZRWCompress(const Byte* Source, Byte* Dest, Word SourceSize) {
-    const int n = SourceSize;
-    const Byte* __restrict src = Source;
-    Byte* __restrict dst = Dest;
-    if (n < 3) {
-        if (n) std::memcpy(dst + 1, src, n);
-        dst[0] = FLAG_Copied;
-        return Word(n + 1);
-    }
+namespace {
+
+// The coder's state for one block. The fast part works item by item through FastStep, so that
+// two blocks can be coded side by side: each item waits on a chain of dependent loads (input,
+// hash entry, candidate), and a second, independent chain keeps the processor busy meanwhile.
+struct TLZCoder {
+    const Byte* src;
+    Byte* dst;
+    int n;
+    const Byte* ip;
+    Byte* op;
+    Byte* ctrl;
+    const Byte* ipFast; // the fast part needs 18 readable bytes at ip ...
+    const Byte* opFast; // ... and room for a control word and the largest item at op
+    int b = 0;          // items under the current control word
+    unsigned w = 0;     // the control word's flags so far
     SmallInt hash[QOZLZRWHashSize];
-    // An empty entry lies so far back that no position ever matches it: the same outcome as
-    // the -1 of the table's definition, with one comparison less per position.
-    std::fill(std::begin(hash), std::end(hash), SmallInt(-4096));
 
-    // y never passes n while coding: the first item that would take it beyond n decides the
-    // stored form, exactly as finishing the item and then comparing would.
-    int x = 0, y = 3, z = 1, b = 0;
-    unsigned w = 0;
-    bool stored = false;
-    dst[0] = FLAG_Compress;
+    TLZCoder(const Byte* Source, Byte* Dest, int N)
+        : src(Source), dst(Dest), n(N), ip(Source), op(Dest + 3), ctrl(Dest + 1),
+          ipFast(Source + N - 18), opFast(Dest + N - 6) {
+        // An empty entry lies so far back that no position ever matches it: the same outcome
+        // as the -1 of the table's definition, with one comparison less per position.
+        std::fill(std::begin(hash), std::end(hash), SmallInt(-4096));
+        dst[0] = FLAG_Compress;
+    }
 
-    // Fast part: every item and a control word fit, and 18 bytes are readable from the input
-    // position. Pointers and whole groups of 16 items keep the loop's state in registers.
-    {
-        const Byte* ip = src;
-        Byte* op = dst + 3;
-        Byte* ctrl = dst + 1;
-        const Byte* const ipFast = src + n - 18;
-        const Byte* const opFast = dst + n - 6;
-        while (ip < ipFast && op <= opFast) {
-            for (; b < 16; ++b) {
-                if (!(ip < ipFast && op <= opFast)) goto fastDone;
-                const Byte c = ip[0];
-                const std::uint64_t here = Load64(ip);
-                // Only runs of 16 or more become run items, so 16 equal bytes decide.
-                const std::uint64_t cc = c * 0x0101010101010101ull;
-                if (here == cc && Load64(ip + 8) == cc) {
-                    const Byte* const rend = ip + std::min<std::ptrdiff_t>(4095, src + n - ip);
-                    const Byte* q = ip + 16;
-                    while (q < rend && *q == c) ++q;
-                    const int r = int(q - ip);
-                    op[0] = 0;
-                    op[1] = Byte((r - 16) >> 8);
-                    op[2] = Byte((r - 16) & 0xFF);
-                    op[3] = c;
-                    op += 4;
-                    ip = q;
-                    w = (w << 1) | 1;
-                    continue;
-                }
-                unsigned h = (((unsigned(c) << 4) ^ ip[1]) << 4) ^ ip[2];
-                h = ((h * 40543u) >> 4) & 0x0FFF;
-                const int pos = int(ip - src);
-                const unsigned dist = unsigned(pos - hash[h]);
-                hash[h] = SmallInt(pos);
-                // Compare first and decide after: an entry out of reach compares the input with
-                // itself and gets a forced difference in its first byte, so neither the reach
-                // nor the comparison needs a guess.
-                const unsigned reach = 0u - unsigned(dist < 4096u);
-                const Byte* const cand = ip - (dist & reach);
-                const std::uint64_t d = (here ^ Load64(cand)) | std::uint64_t(~reach & 1u);
-                if ((d & 0xFFFFFF) == 0) {
-                    // At least 3 bytes agree; the length comes without further guesses up to 16.
-                    const std::uint64_t d2 = Load64(ip + 8) ^ Load64(cand + 8);
-                    int len = std::countr_zero(d) >> 3;
-                    len += d == 0 ? std::countr_zero(d2) >> 3 : 0;
-                    if (len == 16 && ip[16] == cand[16]) len = ip[17] == cand[17] ? 18 : 17;
-                    const unsigned k = (dist << 4) + unsigned(len - 3);
-                    op[0] = Byte(k >> 8);
-                    op[1] = Byte(k);
-                    op += 2;
-                    ip += len;
-                    w = (w << 1) | 1;
-                } else {
-                    *op++ = c;
-                    ++ip;
-                    w <<= 1;
-                }
-            }
-            if (!(ip < ipFast && op <= opFast)) break;
+    // One item of the fast part, with the control word before it when one is due; false when
+    // the fast part is over (and then again on every further call).
+    [[gnu::always_inline]] inline bool FastStep() {
+        if (!(ip < ipFast && op <= opFast)) return false;
+        if (b == 16) {
             ctrl[0] = Byte(w >> 8);
             ctrl[1] = Byte(w);
             ctrl = op;
@@ -154,76 +106,163 @@ Word QOZLZRWCompress(const Byte* Source, Byte* Dest, Word SourceSize) {
             b = 0;
             w = 0;
         }
-    fastDone:
-        x = int(ip - src);
-        y = int(op - dst);
-        z = int(ctrl - dst);
-    }
-
-    // The tail, with every bound checked.
-    while (x < n && y <= n) {
-        if (b > 15) {
-            if (y + 2 > n) {
-                stored = true;
-                break;
-            }
-            dst[z] = Byte(w >> 8);
-            dst[z + 1] = Byte(w);
-            z = y;
-            y += 2;
-            b = 0;
-            w = 0;
+        ++b;
+        const Byte c = ip[0];
+        const std::uint64_t here = Load64(ip);
+        // Only runs of 16 or more become run items, so 16 equal bytes decide.
+        const std::uint64_t cc = c * 0x0101010101010101ull;
+        if (here == cc && Load64(ip + 8) == cc) [[unlikely]] {
+            const Byte* const rend = ip + std::min<std::ptrdiff_t>(4095, src + n - ip);
+            const Byte* q = ip + 16;
+            while (q < rend && *q == c) ++q;
+            const int r = int(q - ip);
+            op[0] = 0;
+            op[1] = Byte((r - 16) >> 8);
+            op[2] = Byte((r - 16) & 0xFF);
+            op[3] = c;
+            op += 4;
+            ip = q;
+            w = (w << 1) | 1;
+            return true;
         }
-        const Byte c = src[x];
-        int r = 1;
-        const int rmax = std::min(4095, n - x);
-        while (r < rmax && src[x + r] == c) ++r;
-        if (r >= 16) {
-            if (y + 4 > n) {
-                stored = true;
-                break;
-            }
-            dst[y] = 0;
-            dst[y + 1] = Byte((r - 16) >> 8);
-            dst[y + 2] = Byte((r - 16) & 0xFF);
-            dst[y + 3] = c;
-            y += 4;
-            x += r;
+        unsigned h = (((unsigned(c) << 4) ^ ip[1]) << 4) ^ ip[2];
+        h = ((h * 40543u) >> 4) & 0x0FFF;
+        const int pos = int(ip - src);
+        const unsigned dist = unsigned(pos - hash[h]);
+        hash[h] = SmallInt(pos);
+        // Compare first and decide after: an entry out of reach compares the input with itself
+        // and gets a forced difference in its first byte, so neither the reach nor the
+        // comparison needs a guess.
+        const unsigned reach = 0u - unsigned(dist < 4096u);
+        const Byte* const cand = ip - (dist & reach);
+        const std::uint64_t d = (here ^ Load64(cand)) | std::uint64_t(~reach & 1u);
+        if ((d & 0xFFFFFF) == 0) {
+            // At least 3 bytes agree; the length comes without further guesses up to 16.
+            const std::uint64_t d2 = Load64(ip + 8) ^ Load64(cand + 8);
+            int len = std::countr_zero(d) >> 3;
+            len += d == 0 ? std::countr_zero(d2) >> 3 : 0;
+            if (len == 16 && ip[16] == cand[16]) len = ip[17] == cand[17] ? 18 : 17;
+            const unsigned k = (dist << 4) + unsigned(len - 3);
+            op[0] = Byte(k >> 8);
+            op[1] = Byte(k);
+            op += 2;
+            ip += len;
             w = (w << 1) | 1;
         } else {
-            int len, pos;
-            if (Match(src, x, n, hash, len, pos)) {
+            *op++ = c;
+            ++ip;
+            w <<= 1;
+        }
+        return true;
+    }
+
+    // The rest of the block with every bound checked, then the stored form when the coded one
+    // would not be shorter. Returns the block length.
+    Word Finish() {
+        int x = int(ip - src), y = int(op - dst), z = int(ctrl - dst);
+        // y never passes n: the first item that would take it beyond n decides the stored form,
+        // exactly as finishing the item and then comparing would.
+        bool stored = n < 3;
+        while (!stored && x < n) {
+            if (b > 15) {
                 if (y + 2 > n) {
                     stored = true;
                     break;
                 }
-                unsigned k = (unsigned(x - pos) << 4) + unsigned(len - 3);
-                dst[y] = Byte(k >> 8);
-                dst[y + 1] = Byte(k);
+                dst[z] = Byte(w >> 8);
+                dst[z + 1] = Byte(w);
+                z = y;
                 y += 2;
-                x += len;
-                w = (w << 1) | 1;
-            } else {
-                if (y + 1 > n) {
+                b = 0;
+                w = 0;
+            }
+            const Byte c = src[x];
+            int r = 1;
+            const int rmax = std::min(4095, n - x);
+            while (r < rmax && src[x + r] == c) ++r;
+            if (r >= 16) {
+                if (y + 4 > n) {
                     stored = true;
                     break;
                 }
-                dst[y++] = c;
-                ++x;
-                w <<= 1;
+                dst[y] = 0;
+                dst[y + 1] = Byte((r - 16) >> 8);
+                dst[y + 2] = Byte((r - 16) & 0xFF);
+                dst[y + 3] = c;
+                y += 4;
+                x += r;
+                w = (w << 1) | 1;
+            } else {
+                int len, pos;
+                if (Match(src, x, n, hash, len, pos)) {
+                    if (y + 2 > n) {
+                        stored = true;
+                        break;
+                    }
+                    unsigned k = (unsigned(x - pos) << 4) + unsigned(len - 3);
+                    dst[y] = Byte(k >> 8);
+                    dst[y + 1] = Byte(k);
+                    y += 2;
+                    x += len;
+                    w = (w << 1) | 1;
+                } else {
+                    if (y + 1 > n) {
+                        stored = true;
+                        break;
+                    }
+                    dst[y++] = c;
+                    ++x;
+                    w <<= 1;
+                }
             }
+            ++b;
         }
-        ++b;
+        if (stored) {
+            if (n) std::memcpy(dst + 1, src, n);
+            dst[0] = FLAG_Copied;
+            return Word(n + 1);
+        }
+        w = (w << (16 - b)) & 0xFFFF;
+        dst[z] = Byte(w >> 8);
+        dst[z + 1] = Byte(w);
+        return Word(y);
     }
-    if (stored || y > n || x < n) {
-        std::memcpy(dst + 1, src, n);
-        dst[0] = FLAG_Copied;
-        return Word(n + 1);
+};
+
+} // namespace
+
+Word QOZLZRWCompress(const Byte* Source, Byte* Dest, Word SourceSize) {
+    if (SourceSize < 3) {
+        if (SourceSize) std::memcpy(Dest + 1, Source, SourceSize);
+        Dest[0] = FLAG_Copied;
+        return Word(SourceSize + 1);
     }
-    w = (w << (16 - b)) & 0xFFFF;
-    dst[z] = Byte(w >> 8);
-    dst[z + 1] = Byte(w);
-    return Word(y);
+    TLZCoder coder(Source, Dest, SourceSize);
+    while (coder.FastStep()) {
+    }
+    return coder.Finish();
+}
+
+void QOZLZRWCompressPair(const Byte* Source1, Byte* Dest1, Word SourceSize1, Word& Result1,
+                         const Byte* Source2, Byte* Dest2, Word SourceSize2, Word& Result2) {
+    if (SourceSize1 < 3 || SourceSize2 < 3) {
+        Result1 = QOZLZRWCompress(Source1, Dest1, SourceSize1);
+        Result2 = QOZLZRWCompress(Source2, Dest2, SourceSize2);
+        return;
+    }
+    TLZCoder A(Source1, Dest1, SourceSize1);
+    TLZCoder B(Source2, Dest2, SourceSize2);
+    for (;;) {
+        const bool more1 = A.FastStep();
+        const bool more2 = B.FastStep();
+        if (!more1 || !more2) break;
+    }
+    while (A.FastStep()) {
+    }
+    while (B.FastStep()) {
+    }
+    Result1 = A.Finish();
+    Result2 = B.Finish();
 }
 
 Word QOZLZRWDecompress(const Byte* Source, Byte* Dest, Word SourceSize) {
@@ -266,8 +305,13 @@ Word QOZLZRWDecompress(const Byte* Source, Byte* Dest, Word SourceSize) {
                 if (d > y || len > cap - y) RaiseDamaged();
                 Byte* out = Dest + y;
                 const Byte* from = out - d;
-                if (d >= len) {
-                    std::memcpy(out, from, len);
+                if (d >= 8 && y <= cap - 24) {
+                    // Whole 8-byte steps: each reads only bytes written before it, so the
+                    // result is the byte-by-byte copy's; the few bytes beyond the copy are
+                    // overwritten by what follows or lie beyond the restored size.
+                    std::memcpy(out, from, 8);
+                    std::memcpy(out + 8, from + 8, 8);
+                    if (len > 16) std::memcpy(out + 16, from + 16, 8);
                 } else {
                     // The copy overlaps what it produces: byte by byte repeats the pattern.
                     for (int i = 0; i < len; ++i) out[i] = from[i];
@@ -412,27 +456,43 @@ void QOZSaveCompressedStream(TStream* Source, TStream* Dest, Integer Size,
     const Int64 p0 = Dest->Position();
     Int64 total = 0;
     Dest->WriteValue<Integer>(0); // the total, filled in at the end
-    std::vector<Byte> in(chunk);
-    std::vector<Byte> out(zlib ? 0 : MaxBufferIndex + 1);
-    TBytes zout;
-    while (Size > 0) {
+
+    // Reads the next chunk; a source that ends early would otherwise be asked again and again
+    // for nothing.
+    auto readChunk = [&](Byte* buffer) {
         const Integer want = std::min(Size, chunk);
-        const Integer n = Source->Read(in.data(), want);
-        // A source that ends early would otherwise be asked again and again for nothing.
-        if (n != want) throw EReadError(SStreamRead);
-        Integer len;
-        const Byte* block;
-        if (zlib) {
-            len = QOZZLibCompress(in.data(), zout, Cardinal(n));
-            block = zout.data();
-        } else {
-            len = QOZLZRWCompress(in.data(), out.data(), Word(n));
-            block = out.data();
-        }
+        if (Source->Read(buffer, want) != want) throw EReadError(SStreamRead);
+        Size -= want;
+        return want;
+    };
+    auto writeBlock = [&](const Byte* block, Integer len) {
         Dest->WriteValue<Integer>(len);
         Dest->WriteBuffer(block, len);
         total += len + 4;
-        Size -= n;
+    };
+
+    if (zlib) {
+        std::vector<Byte> in(chunk);
+        TBytes out;
+        while (Size > 0) {
+            const Integer n = readChunk(in.data());
+            writeBlock(out.data(), QOZZLibCompress(in.data(), out, Cardinal(n)));
+        }
+    } else {
+        // Two chunks at a time: the coder works on both side by side.
+        std::vector<Byte> in1(chunk), in2(chunk), out1(MaxBufferIndex + 1), out2(MaxBufferIndex + 1);
+        while (Size > 0) {
+            const Integer n1 = readChunk(in1.data());
+            if (Size > 0) {
+                const Integer n2 = readChunk(in2.data());
+                Word len1, len2;
+                QOZLZRWCompressPair(in1.data(), out1.data(), Word(n1), len1, in2.data(), out2.data(), Word(n2), len2);
+                writeBlock(out1.data(), len1);
+                writeBlock(out2.data(), len2);
+            } else {
+                writeBlock(out1.data(), QOZLZRWCompress(in1.data(), out1.data(), Word(n1)));
+            }
+        }
     }
     // The total is a signed 32-bit count: an input that near the limit cannot be described.
     if (total > INT32_MAX) throw EWriteError(u"Stream write error");

@@ -38,6 +38,10 @@ void QOZLoadCompressedStream(TStream* Source, TStream* Dest, TQOZCompressionType
 // bytes (the stored form), at least 1; the coder never writes beyond that and never reads
 // beyond SourceSize input bytes.
 Word QOZLZRWCompress(const Byte* Source, Byte* Dest, Word SourceSize);
+// Codes two blocks side by side, each exactly as QOZLZRWCompress would: the two blocks'
+// independent work overlaps, which makes coding a stream of many chunks faster.
+void QOZLZRWCompressPair(const Byte* Source1, Byte* Dest1, Word SourceSize1, Word& Result1,
+                         const Byte* Source2, Byte* Dest2, Word SourceSize2, Word& Result2);
 // Restores one block of SourceSize bytes into Dest, which holds MaxBufferIndex bytes; returns
 // the number of bytes restored. A damaged block raises EReadError.
 Word QOZLZRWDecompress(const Byte* Source, Byte* Dest, Word SourceSize);

@@ -2,13 +2,17 @@
 // text, a bitmap-like buffer and random bytes, 1 MB and 16 MB each. Speeds are MB/s of the
 // uncompressed size; after the runs a table gives the compressed sizes and the speed ratios
 // of the LZ coder to zlib level 1 (compression) and to zlib's inflate (decompression).
+// zlib works on each buffer whole, at its best; the LZ coder runs through the compressed
+// stream, chunk by chunk, as the library uses it.
 
 #include "core/QOZProcsCompress.h"
+#include "rtl/Streams.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -95,35 +99,29 @@ const Buffer& Data(int kind, std::size_t size) {
     return cache.emplace(key, std::move(b)).first->second;
 }
 
-// The LZ coder works chunk by chunk, as the compressed stream uses it.
-struct LZPacked {
-    Buffer data;
-    std::vector<std::pair<std::size_t, Word>> blocks; // offset in data, block length
-    std::size_t used = 0;
+// The LZ coder is measured as the library uses it: through the compressed stream, from a
+// stream over the buffer into a memory stream whose room is made once, outside the timing.
+class TBufferStream : public TCustomMemoryStream {
+public:
+    TBufferStream(const void* Data, std::size_t Size) { SetPointer(const_cast<void*>(Data), Int64(Size)); }
 };
+
+std::size_t LZCompressInto(const Buffer& in, TMemoryStream& out) {
+    TBufferStream src(in.data(), in.size());
+    out.SetPosition(0);
+    QOZSaveCompressedStream(&src, &out, Integer(in.size()), ctLZRW);
+    return std::size_t(out.Position());
+}
+
+void LZDecompressInto(const Buffer& packed, std::size_t packedSize, TMemoryStream& out, std::size_t size) {
+    TBufferStream src(packed.data(), packedSize);
+    out.SetPosition(0);
+    QOZLoadCompressedStream(&src, &out, ctLZRW);
+    if (std::size_t(out.Position()) != size) std::abort();
+}
 
 // Output buffers are made once, outside the timed loops, so that page faults of fresh memory
 // are not charged to either coder.
-void LZCompressInto(const Buffer& in, LZPacked& p) {
-    p.data.resize(in.size() + in.size() / MaxBufferIndex + 16);
-    p.blocks.clear();
-    std::size_t out = 0;
-    for (std::size_t pos = 0; pos < in.size(); pos += MaxBufferIndex) {
-        Word n = Word(std::min<std::size_t>(MaxBufferIndex, in.size() - pos));
-        Word len = QOZLZRWCompress(in.data() + pos, p.data.data() + out, n);
-        p.blocks.emplace_back(out, len);
-        out += len;
-    }
-    p.used = out;
-}
-
-void LZDecompress(const LZPacked& p, Buffer& out) {
-    std::size_t y = 0;
-    for (const auto& [offset, len] : p.blocks)
-        y += QOZLZRWDecompress(p.data.data() + offset, out.data() + y, len);
-    if (y != out.size() - MaxBufferIndex) std::abort();
-}
-
 std::size_t ZCompressInto(const Buffer& in, int level, Buffer& out) {
     uLongf n = compressBound(uLong(in.size()));
     out.resize(n);
@@ -158,7 +156,7 @@ void Finish(benchmark::State& state, std::size_t size, std::size_t packed) {
 
 void BM_Compress(benchmark::State& state, int kind, std::size_t size, int coder) {
     const Buffer& in = Data(kind, size);
-    LZPacked lz;
+    TMemoryStream lz;
     Buffer z;
     std::size_t packed = 0;
     // One untimed run touches the output memory.
@@ -167,12 +165,10 @@ void BM_Compress(benchmark::State& state, int kind, std::size_t size, int coder)
     else
         ZCompressInto(in, coder == 1 ? 1 : 9, z);
     for (auto _ : state) {
-        if (coder == 0) {
-            LZCompressInto(in, lz);
-            packed = lz.used;
-        } else {
+        if (coder == 0)
+            packed = LZCompressInto(in, lz);
+        else
             packed = ZCompressInto(in, coder == 1 ? 1 : 9, z);
-        }
         benchmark::ClobberMemory();
     }
     Finish(state, size, packed);
@@ -181,26 +177,29 @@ void BM_Compress(benchmark::State& state, int kind, std::size_t size, int coder)
 
 void BM_Decompress(benchmark::State& state, int kind, std::size_t size, int coder) {
     const Buffer& in = Data(kind, size);
-    Buffer out(size + MaxBufferIndex);
     std::size_t packed = 0;
+    const Byte* restored = nullptr;
+    TMemoryStream lzOut, lzPacked;
+    Buffer out(size), p;
     if (coder == 0) {
-        LZPacked p;
-        LZCompressInto(in, p);
-        packed = p.used;
+        packed = LZCompressInto(in, lzPacked);
+        p.assign(static_cast<const Byte*>(lzPacked.Memory()), static_cast<const Byte*>(lzPacked.Memory()) + packed);
+        LZDecompressInto(p, packed, lzOut, size);
         for (auto _ : state) {
-            LZDecompress(p, out);
+            LZDecompressInto(p, packed, lzOut, size);
             benchmark::ClobberMemory();
         }
+        restored = static_cast<const Byte*>(lzOut.Memory());
     } else {
-        Buffer p;
         packed = ZCompressInto(in, coder == 1 ? 1 : 9, p);
         p.resize(packed);
         for (auto _ : state) {
             ZDecompress(p, out, size);
             benchmark::ClobberMemory();
         }
+        restored = out.data();
     }
-    if (std::memcmp(out.data(), in.data(), size) != 0) state.SkipWithError("restored data differs");
+    if (std::memcmp(restored, in.data(), size) != 0) state.SkipWithError("restored data differs");
     Finish(state, size, packed);
 }
 
@@ -245,7 +244,7 @@ int main(int argc, char** argv) {
 
     std::printf("\n%-16s %10s %10s %10s | %8s %8s %8s | %8s %8s %8s | %9s %9s\n", "data", "lz size",
                 "zlib1 size", "zlib9 size", "lz c", "zlib1 c", "zlib9 c", "lz d", "zlib1 d", "zlib9 d",
-                "c lz/z1", "d lz/z1");
+                "c lz/z1", "d lz/infl");
     for (int kind = 0; kind < 3; ++kind)
         for (std::size_t size : sizes) {
             const Result& lz = results[Key(kind, size, 0)];
@@ -258,8 +257,10 @@ int main(int argc, char** argv) {
                         name.c_str(), lz.packedSize, z1.packedSize, z9.packedSize, lz.compressMBs,
                         z1.compressMBs, z9.compressMBs, lz.decompressMBs, z1.decompressMBs,
                         z9.decompressMBs, ratio(lz.compressMBs, z1.compressMBs),
-                        ratio(lz.decompressMBs, z1.decompressMBs));
+                        ratio(lz.decompressMBs, std::max(z1.decompressMBs, z9.decompressMBs)));
         }
-    std::printf("(sizes in bytes; c/d: compression/decompression in MB/s of uncompressed data)\n");
+    std::printf("(sizes in bytes; c/d: compression/decompression in MB/s of uncompressed data;\n"
+                " c lz/z1: LZ compression speed over zlib level 1; d lz/infl: LZ decompression speed over\n"
+                " the faster of the two inflate runs)\n");
     return 0;
 }

@@ -34,6 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             block.resize(len);
             Word got = QOZLZRWDecompress(block.data(), back.data(), len);
             if (got != m || (m && std::memcmp(back.data(), src.data(), m) != 0)) std::abort();
+            // Coded side by side with its own second half, each block comes out as alone.
+            const std::size_t h = m / 2;
+            std::vector<Byte> b1(h + 1), b2(m - h + 1), s1(h + 1), s2(m - h + 1);
+            Word l1 = 0, l2 = 0;
+            QOZLZRWCompressPair(src.data(), b1.data(), Word(h), l1, src.data() + h, b2.data(), Word(m - h), l2);
+            Word r1 = QOZLZRWCompress(src.data(), s1.data(), Word(h));
+            Word r2 = QOZLZRWCompress(src.data() + h, s2.data(), Word(m - h));
+            if (l1 != r1 || l2 != r2 || std::memcmp(b1.data(), s1.data(), l1) != 0 ||
+                std::memcmp(b2.data(), s2.data(), l2) != 0)
+                std::abort();
         }
     } catch (const Exception&) {
     }

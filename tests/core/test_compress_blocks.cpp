@@ -235,6 +235,18 @@ TEST(LZRWBlock, SameBlocksAsTheFormatsStepByStepCoder) {
         ASSERT_EQ(block, ReferenceCompress(in));
         ASSERT_EQ(Decompress(block), in);
     }
+    // Two blocks coded side by side come out as each alone, whichever ends its fast part first.
+    for (std::size_t i = 0; i + 1 < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TBytes &a = inputs[i], &b = inputs[i + 1];
+        TBytes outA(a.size() + 1), outB(b.size() + 1);
+        Word lenA = 0, lenB = 0;
+        QOZLZRWCompressPair(a.data(), outA.data(), Word(a.size()), lenA, b.data(), outB.data(), Word(b.size()), lenB);
+        outA.resize(lenA);
+        outB.resize(lenB);
+        ASSERT_EQ(outA, ReferenceCompress(a));
+        ASSERT_EQ(outB, ReferenceCompress(b));
+    }
 }
 
 TEST(LZRWBlock, AnyFirstByteOtherThanStoredMeansCodedItems) {
