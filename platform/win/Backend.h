@@ -56,7 +56,8 @@ void WinInputMouseWheel(int Delta, bool Horizontal = false);
 // A key by virtual-key code; the scan code is derived when 0.
 void WinInputKey(UINT VirtualKey, bool Down, UINT ScanCode = 0, bool Extended = false);
 // Text that no key produces (composed characters): each character arrives as VK_PACKET
-// and TranslateMessage turns it into WM_CHAR.
+// and TranslateMessage turns it into WM_CHAR. Characters of keys already passed to
+// WinInputKey come from TranslateMessage and must not be passed here again.
 void WinInputText(const String& Text);
 // The desktop asks a top-level window to close (WM_SYSCOMMAND SC_CLOSE), or moved it.
 void WinInputCloseRequest(HWND Wnd);

@@ -462,6 +462,14 @@ TEST_F(WmTest, SubclassChainInstallsAndRestores) {
     DeallocateHWnd(u);
     EXPECT_FALSE(IsWindow(u));
     EXPECT_EQ(util.Seen.back(), WM_NCDESTROY);
+    // Instances come back even when the window was destroyed first: far more utility windows
+    // than there are thunks can come and go.
+    for (int i = 0; i < 5000; ++i) {
+        HWND w = AllocateHWnd(TWndMethod(&util, &TBound::WndProc));
+        ASSERT_TRUE(w);
+        DestroyWindow(w);
+        DeallocateHWnd(w);
+    }
 }
 
 TEST_F(WmTest, EnableWindowNotifiesAndDropsFocus) {
