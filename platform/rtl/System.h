@@ -136,10 +136,13 @@ public:
     virtual void BeforeDestruction() {}
 };
 
-// Frees an object and clears the pointer (FreeAndNil).
+// Frees an object and clears the pointer (FreeAndNil). BeforeDestruction runs first, while the
+// whole object still exists, as it does for every destruction on the platform.
 template <class T> void FreeAndNil(T*& Obj) {
     T* tmp = Obj;
     Obj = nullptr;
+    if constexpr (std::is_base_of_v<TObject, T>)
+        if (tmp) tmp->BeforeDestruction();
     delete tmp;
 }
 

@@ -57,8 +57,7 @@ TEST(Component, OwnerFreesOwnedComponentsLastFirstAfterNotifyingWatchers) {
     EXPECT_TRUE(b->ComponentState().Contains(csFreeNotification));
     s.log.clear();
 
-    root->BeforeDestruction();
-    delete root;
+    FreeAndNil(root); // BeforeDestruction first, as for every platform destruction
     // Owned components go last first, all marked as being destroyed; the owner's components hear
     // of a watched sibling's removal, and its other watchers before it is freed.
     std::vector<std::string> expected = {
