@@ -222,3 +222,37 @@ struct TVersionTableEntry {
 // Replaces the running program's version table (a program sets it at start; tests too).
 void SetProgramVersionInfo(WORD Major, WORD Minor, WORD Release, WORD Build,
                            std::initializer_list<TVersionTableEntry> Strings);
+
+// ---------------------------------------------------------------------------------------------
+// Locale: one locale, English (United States), whose formats are the run-time library's
+// FormatSettings (so a program or test that changes those sees them here too).
+using LCID = DWORD;
+using LCTYPE = DWORD;
+enum : LCID { LOCALE_USER_DEFAULT = 0x0400, LOCALE_SYSTEM_DEFAULT = 0x0800, LOCALE_EN_US = 0x0409 };
+enum : LCTYPE {
+    LOCALE_NOUSEROVERRIDE = 0x80000000,
+    LOCALE_ILANGUAGE = 0x01, LOCALE_SLANGUAGE = 0x02, LOCALE_SABBREVLANGNAME = 0x03,
+    LOCALE_SNATIVELANGNAME = 0x04, LOCALE_ICOUNTRY = 0x05, LOCALE_SCOUNTRY = 0x06,
+    LOCALE_IDEFAULTCODEPAGE = 0x0B, LOCALE_SLIST = 0x0C, LOCALE_IMEASURE = 0x0D, LOCALE_SDECIMAL = 0x0E,
+    LOCALE_STHOUSAND = 0x0F, LOCALE_SGROUPING = 0x10, LOCALE_IDIGITS = 0x11, LOCALE_ILZERO = 0x12,
+    LOCALE_SCURRENCY = 0x14, LOCALE_SMONDECIMALSEP = 0x16, LOCALE_SMONTHOUSANDSEP = 0x17,
+    LOCALE_SMONGROUPING = 0x18, LOCALE_ICURRDIGITS = 0x19, LOCALE_ICURRENCY = 0x1B, LOCALE_INEGCURR = 0x1C,
+    LOCALE_SDATE = 0x1D, LOCALE_STIME = 0x1E, LOCALE_SSHORTDATE = 0x1F, LOCALE_SLONGDATE = 0x20,
+    LOCALE_IDATE = 0x21, LOCALE_ILDATE = 0x22, LOCALE_ITIME = 0x23, LOCALE_ICENTURY = 0x24,
+    LOCALE_ITLZERO = 0x25, LOCALE_IDAYLZERO = 0x26, LOCALE_IMONLZERO = 0x27, LOCALE_S1159 = 0x28,
+    LOCALE_S2359 = 0x29, LOCALE_SDAYNAME1 = 0x2A, LOCALE_SABBREVDAYNAME1 = 0x31, LOCALE_SMONTHNAME1 = 0x38,
+    LOCALE_SABBREVMONTHNAME1 = 0x44, LOCALE_SPOSITIVESIGN = 0x50, LOCALE_SNEGATIVESIGN = 0x51,
+    LOCALE_SISO639LANGNAME = 0x59, LOCALE_SISO3166CTRYNAME = 0x5A, LOCALE_SNAME = 0x5C,
+    LOCALE_SENGLANGUAGE = 0x1001, LOCALE_SENGCOUNTRY = 0x1002, LOCALE_STIMEFORMAT = 0x1003,
+    LOCALE_IDEFAULTANSICODEPAGE = 0x1004, LOCALE_ICALENDARTYPE = 0x1009, LOCALE_IFIRSTDAYOFWEEK = 0x100C,
+    LOCALE_IFIRSTWEEKOFYEAR = 0x100D, LOCALE_INEGNUMBER = 0x1010,
+};
+enum : DWORD { ERROR_INVALID_FLAGS = 1004 };
+LCID GetUserDefaultLCID();
+LCID GetSystemDefaultLCID();
+LCID GetThreadLocale();
+// The value's length with its zero; with DataSize 0 the size needed. 0 and ERROR_INVALID_FLAGS
+// for an item this locale has no value for, ERROR_INSUFFICIENT_BUFFER when it does not fit.
+int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPWSTR Data, int DataSize);
+// The same as a string ("" when there is no such item).
+String GetLocaleString(LCID Locale, LCTYPE LCType);

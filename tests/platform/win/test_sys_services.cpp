@@ -1,6 +1,7 @@
 #include "win/ShellApi.h"
 #include "win/WinBase.h"
 #include "rtl/Exceptions.h"
+#include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -328,4 +329,38 @@ TEST(FileMapping, SharedBetweenProcessesAndStaleAfterCrash) {
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
 }
 
+} // namespace
+
+namespace {
+TEST(SysLocale, AnswersFromTheFormatSettings) {
+    struct Case {
+        LCTYPE type;
+        const char16_t* value;
+    } cases[] = {
+        {LOCALE_SSHORTDATE, u"M/d/yyyy"},   {LOCALE_SLONGDATE, u"dddd, MMMM d, yyyy"},
+        {LOCALE_STIMEFORMAT, u"h:mm:ss tt"}, {LOCALE_SDECIMAL, u"."},
+        {LOCALE_STHOUSAND, u","},           {LOCALE_SCURRENCY, u"$"},
+        {LOCALE_ICURRDIGITS, u"2"},         {LOCALE_S1159, u"AM"},
+        {LOCALE_SDAYNAME1, u"Monday"},      {LOCALE_SDAYNAME1 + 6, u"Sunday"},
+        {LOCALE_SMONTHNAME1 + 11, u"December"}, {LOCALE_SABBREVMONTHNAME1, u"Jan"},
+        {LOCALE_IFIRSTDAYOFWEEK, u"6"},     {LOCALE_SPOSITIVESIGN, u""},
+        {LOCALE_SDATE | LOCALE_NOUSEROVERRIDE, u"/"},
+    };
+    Char buf[64];
+    for (auto& c : cases) {
+        String expected = c.value;
+        EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, c.type, nullptr, 0), int(expected.size() + 1));
+        ASSERT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, c.type, buf, 64), int(expected.size() + 1)) << c.type;
+        EXPECT_EQ(String(buf), expected) << c.type;
+    }
+    EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, 0x7777, buf, 64), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+    EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLONGDATE, buf, 3), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+
+    TFormatSettings saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u',';
+    EXPECT_EQ(GetLocaleString(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), u",");
+    FormatSettings = saved;
+}
 } // namespace
