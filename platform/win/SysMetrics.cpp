@@ -137,3 +137,50 @@ BOOL MessageBeep(UINT type) {
     if (b && b->Beep) b->Beep(type);
     return TRUE;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Monitors.
+namespace {
+HMONITOR ThePrimaryMonitor() { return reinterpret_cast<HMONITOR>(std::uintptr_t(0x10001)); }
+
+HMONITOR MonitorFor(const TRect& r, DWORD flags) {
+    TRect screen(0, 0, Metric(SM_CXSCREEN), Metric(SM_CYSCREEN)), i;
+    if (IntersectRect(i, r, screen) || (r.IsEmpty() && screen.Contains(r.TopLeft())) || flags != MONITOR_DEFAULTTONULL)
+        return ThePrimaryMonitor();
+    return nullptr;
+}
+} // namespace
+
+HMONITOR MonitorFromWindow(HWND h, DWORD flags) {
+    RECT r;
+    if (!GetWindowRect(h, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : ThePrimaryMonitor();
+    return MonitorFor(r, flags);
+}
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags) { return MonitorFor(Rect(pt.X, pt.Y, pt.X, pt.Y), flags); }
+
+HMONITOR MonitorFromRect(const RECT* r, DWORD flags) {
+    return r ? MonitorFor(*r, flags) : (flags == MONITOR_DEFAULTTONULL ? nullptr : ThePrimaryMonitor());
+}
+
+BOOL GetMonitorInfo(HMONITOR m, MONITORINFO* mi) {
+    if (m != ThePrimaryMonitor() || !mi || mi->cbSize < sizeof(MONITORINFO)) return FALSE;
+    mi->rcMonitor = Rect(0, 0, Metric(SM_CXSCREEN), Metric(SM_CYSCREEN));
+    mi->rcWork = WorkArea();
+    mi->dwFlags = MONITORINFOF_PRIMARY;
+    if (mi->cbSize >= sizeof(MONITORINFOEXW)) {
+        const Char name[] = u"\\\\.\\DISPLAY1";
+        std::copy(std::begin(name), std::end(name), static_cast<MONITORINFOEXW*>(mi)->szDevice);
+    }
+    return TRUE;
+}
+
+BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC fn, LPARAM data) {
+    if (!fn) return FALSE;
+    RECT r = Rect(0, 0, Metric(SM_CXSCREEN), Metric(SM_CYSCREEN));
+    if (clip && !IntersectRect(r, r, *clip)) return TRUE;
+    fn(ThePrimaryMonitor(), nullptr, &r, data);
+    return TRUE;
+}
+
+BOOL IsWindowUnicode(HWND h) { return IsWindow(h); }

@@ -798,6 +798,31 @@ BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
 BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 
 // ---------------------------------------------------------------------------------------------
+// Monitors: the screen is the one monitor.
+inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+inline constexpr DWORD MONITORINFOF_PRIMARY = 1;
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+struct MONITORINFOEXW : MONITORINFO {
+    Char szDevice[32];
+};
+using TMonitorInfo = MONITORINFO;
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags);
+HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
+HMONITOR MonitorFromRect(const RECT* lprc, DWORD dwFlags);
+// Fills a MONITORINFO, or a MONITORINFOEXW when cbSize says so.
+BOOL GetMonitorInfo(HMONITOR hMonitor, MONITORINFO* lpmi);
+using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, RECT*, LPARAM);
+BOOL EnumDisplayMonitors(HDC hdc, const RECT* lprcClip, MONITORENUMPROC lpfnEnum, LPARAM dwData);
+BOOL IsWindowUnicode(HWND hWnd);
+
+// ---------------------------------------------------------------------------------------------
 // System metrics and parameters.
 inline constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3;
 inline constexpr int SM_CYCAPTION = 4, SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7;

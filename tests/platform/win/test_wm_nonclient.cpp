@@ -3,6 +3,9 @@
 
 #include "test_wm_util.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace wmtest;
 
 TEST_F(WmTest, HitTestCodes) {
@@ -99,6 +102,10 @@ TEST_F(WmTest, ScrollBarTracking) {
                                           SentW(h, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0))}));
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 90);
     EXPECT_EQ(GetCapture(), nullptr);
+    if (const char* out = std::getenv("QOZ_TEST_OUTPUT")) {
+        std::filesystem::create_directories(out);
+        Backend.SavePng(h, std::string(out) + "/wm_scrollbars.png");
+    }
     // A disabled bar does nothing.
     EnableScrollBar(h, SB_VERT, ESB_DISABLE_BOTH);
     Log().Clear();

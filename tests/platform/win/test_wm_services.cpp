@@ -159,6 +159,17 @@ TEST(WmSystemMetrics, OneTableForMetricsAndParameters) {
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     EXPECT_EQ(r.Top, -GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYFRAME));
     EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 4);
+    // One monitor: the screen.
+    HMONITOR mon = MonitorFromPoint({10, 10}, MONITOR_DEFAULTTONULL);
+    ASSERT_TRUE(mon);
+    EXPECT_FALSE(MonitorFromPoint({-10, 10}, MONITOR_DEFAULTTONULL));
+    EXPECT_EQ(MonitorFromPoint({-10, 10}, MONITOR_DEFAULTTONEAREST), mon);
+    MONITORINFOEXW mi{};
+    mi.cbSize = sizeof mi;
+    ASSERT_TRUE(GetMonitorInfo(mon, &mi));
+    EXPECT_EQ(mi.rcMonitor, Rect(0, 0, 800, 600));
+    EXPECT_EQ(mi.dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_EQ(String(mi.szDevice), u"\\\\.\\DISPLAY1");
     HWND h = CreateWindowEx(0, u"#32769", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(h); // the desktop's class exists
     RECT d;
