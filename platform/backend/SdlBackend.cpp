@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +34,7 @@ struct TSdlState {
     TWinBackend Table{};
     std::vector<TSdlSurface*> Surfaces;
     Uint32 WakeEvent = 0;
+    std::string ClipboardSet; // the text this program last gave the desktop
     std::atomic<bool> WakePending{false};
     int Pumping = 0;
     bool InHitTest = false;
@@ -123,7 +125,7 @@ void* DoCreate(HWND wnd, const TRect& r, DWORD style, DWORD ex) {
     s->Popup = IsPopupStyle(style, ex);
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-    if (s->Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+    if (s->Popup) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
     else if (ex & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (ex & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
     s->Title = TitleOf(wnd);
@@ -261,7 +263,21 @@ bool DoSetClipboardText(const String& text) {
     t.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) t += text[i];
-    return SDL_SetClipboardText(UTF8Encode(t).c_str()) == 0;
+    S->ClipboardSet = UTF8Encode(t);
+    return SDL_SetClipboardText(S->ClipboardSet.c_str()) == 0;
+}
+
+// Another program took the clipboard: what this program put there is no longer on it, so the
+// window manager gives up its copy (and tells its owner) and reads the desktop's from now on.
+void DesktopClipboardChanged() {
+    if (!SDL_HasClipboardText()) return;
+    char* raw = SDL_GetClipboardText();
+    bool ours = raw && S->ClipboardSet == raw;
+    SDL_free(raw);
+    if (ours || !OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+    S->ClipboardSet.clear();
 }
 
 bool DoGetClipboardText(String& text) {
@@ -548,7 +564,16 @@ void Button(const SDL_MouseButtonEvent& e) {
 // Window events.
 void Activate(TSdlSurface* s) {
     SyncToggles();
-    if (s->Popup || !IsWindow(s->Wnd)) return;
+    if (!IsWindow(s->Wnd)) return;
+    if (s->Popup) {
+        // Popups keep the keyboard with the active window (SDL hands a newly shown window the
+        // focus where the desktop has no window manager to do it).
+        HWND active = GetActiveWindow();
+        if (active != s->Wnd)
+            for (TSdlSurface* o : S->Surfaces)
+                if (o->Wnd == active && !o->Popup) SDL_SetWindowInputFocus(o->Window);
+        return;
+    }
     HWND target = s->Wnd;
     // A window disabled by a modal dialog hands the activation to that dialog.
     if (!IsWindowEnabled(target)) {
@@ -632,6 +657,7 @@ void Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: Key(e.key); break;
     case SDL_TEXTINPUT: Text(e.text.text); break;
+    case SDL_CLIPBOARDUPDATE: DesktopClipboardChanged(); break;
     default: break;
     }
 }

@@ -15,6 +15,35 @@ void Log(const std::string& line) {
     }
 }
 
+LRESULT PopupProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT r;
+        GetClientRect(w, &r);
+        HBRUSH fill = CreateSolidBrush(ProbePopupFill);
+        FillRect(dc, &r, fill);
+        DeleteObject(fill);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    return DefWindowProc(w, msg, wp, lp);
+}
+
+void OpenPopup(HWND owner, POINT at) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &PopupProc;
+        wc.lpszClassName = u"QozProbePopup";
+        registered = RegisterClass(&wc) != 0;
+    }
+    HWND p = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"QozProbePopup", u"Probe popup", WS_POPUP | WS_BORDER,
+                            at.X, at.Y, 60, 40, owner, nullptr, nullptr, nullptr);
+    ShowWindow(p, SW_SHOWNOACTIVATE);
+    Log("popup " + std::to_string(at.X) + " " + std::to_string(at.Y));
+}
+
 LRESULT ProbeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND: return 1;
@@ -42,6 +71,12 @@ LRESULT ProbeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         Log("click " + std::to_string(short(LOWORD(lp))) + " " + std::to_string(short(HIWORD(lp))));
         SetWindowText(w, u"Probe clicked");
         return 0;
+    case WM_RBUTTONDOWN: {
+        POINT p{short(LOWORD(lp)) + 5, short(HIWORD(lp)) + 5};
+        ClientToScreen(w, &p);
+        OpenPopup(w, p);
+        return 0;
+    }
     case WM_CHAR:
         gTyped += Char(wp);
         Log("char " + std::to_string(unsigned(wp)));

@@ -325,6 +325,38 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     // For a person to look at (ImageMagick is optional).
     if (OnPath("import")) RunTool({"import", "-display", display, "-window", "root", dir + "/screen.png"}, display);
 
+    // A popup opens where the platform placed it, on top, without the desktop's focus moving
+    // to it (it is override-redirect: no window manager ever focuses it).
+    ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + ref.ClientOrigin.X + 150),
+                         std::to_string(wy + ref.ClientOrigin.Y + 60), "click", "3"},
+                        display));
+    int popX = wx + ref.ClientOrigin.X + 155, popY = wy + ref.ClientOrigin.Y + 65;
+    std::string opened = "popup " + std::to_string(popX) + " " + std::to_string(popY);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find(opened) != std::string::npos; }, std::chrono::seconds(10)))
+        << ReadFile(log);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot(display, ppm);
+            return shot && (shot->At(popX + 30, popY + 20) & 0xFFFFFF) == 0xF0C010u;
+        },
+        std::chrono::seconds(10)))
+        << "the popup is not on the screen where it was placed";
+    auto popup = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Probe popup$"}, display);
+    ASSERT_TRUE(popup);
+    auto info = RunTool({"xwininfo", "-id", popup->substr(0, popup->find('\n'))}, display);
+    if (info) {
+        EXPECT_NE(info->find("Override Redirect State: yes"), std::string::npos) << *info;
+    }
+    std::string focus;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            auto f = RunTool({"xdotool", "getwindowfocus"}, display);
+            focus = f ? f->substr(0, f->find('\n')) : "";
+            return focus == id;
+        },
+        std::chrono::seconds(5)))
+        << "the keyboard focus went to " << focus;
+
     // Moved and sized by the desktop: the window follows, its client area grows and is painted.
     int grow = 80;
     ASSERT_TRUE(RunTool({"xdotool", "windowmove", id, "120", "90"}, display));
