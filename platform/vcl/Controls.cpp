@@ -371,6 +371,24 @@ void TControl::Loaded() {
     RequestAlign();
 }
 
+void TControl::ReadState(TReader* Reader) {
+    // A component read inside a windowed control of the stream is placed on it.
+    FControlState.Include(csReadingState);
+    try {
+        if (auto* p = dynamic_cast<TWinControl*>(Reader->Parent())) SetParent(p);
+        inherited::ReadState(Reader);
+    } catch (...) {
+        FControlState.Exclude(csReadingState);
+        throw;
+    }
+    FControlState.Exclude(csReadingState);
+    if (FParent) {
+        if (FParentFont) ApplyParentFont(FParent->Font());
+        if (FParentColor) FColor = FParent->Color();
+        if (FParentShowHint) FShowHint = FParent->ShowHint();
+    }
+}
+
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove) {

@@ -449,6 +449,7 @@ public:
     bool IsParentOf(TControl* AControl) const;
     TCustomForm* GetParentFormOf() const;
     void Loaded() override;
+    void ReadState(TReader* Reader) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void SetName(const String& NewName) override;
     // Where the control's window is drawn; graphic controls draw on their parent's.
@@ -681,6 +682,7 @@ public:
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
     void SetChildOrder(TComponent* Child, int Order) override;
     void Loaded() override;
+    void ReadState(TReader* Reader) override;
     bool HandleAllocatedForPaint() override { return HandleAllocated(); }
     // Answers the dialog-code bits for this control (the WM_GETDLGCODE result).
     TWinControl* FindChildControl(const String& ControlName);

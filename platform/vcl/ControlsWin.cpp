@@ -432,6 +432,17 @@ void TWinControl::ShowControl(TControl* AControl) {
     if (FParent) FParent->ShowControl(this);
 }
 
+void TWinControl::ReadState(TReader* Reader) {
+    DisableAlign();
+    try {
+        inherited::ReadState(Reader);
+    } catch (...) {
+        EnableAlign();
+        throw;
+    }
+    EnableAlign();
+}
+
 void TWinControl::Loaded() {
     inherited::Loaded();
     if (FHandle) UpdateBounds();
@@ -929,11 +940,10 @@ void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& M) {
 bool TWinControl::Focused() { return FHandle && GetFocus() == FHandle; }
 
 bool TWinControl::CanFocus() {
+    // The form itself may still be hidden: a control can be its active control before it shows.
     TCustomForm* form = GetParentForm(this);
-    for (TControl* c = this; c; c = c->FParent) {
+    for (TControl* c = this; c && c != form; c = c->FParent)
         if (!(c->FVisible && c->Enabled())) return false;
-        if (c == form) break;
-    }
     return true;
 }
 

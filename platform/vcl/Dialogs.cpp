@@ -24,6 +24,11 @@ public:
     TModalResult ModalResult = mrNone;
     bool Default = false;
     bool Cancel = false;
+    // Enter goes to the focused button, or to the default one while no other button has the focus.
+    bool Active() {
+        auto* focused = dynamic_cast<TMsgDlgButtonCtl*>(FindControl(GetFocus()));
+        return focused ? focused == this : Default;
+    }
 
     void Click() override {
         if (TCustomForm* f = GetParentForm(this)) f->SetModalResult(ModalResult);
@@ -33,7 +38,7 @@ public:
     void Dispatch(TMessage& M) override {
         switch (M.Msg) {
         case CM_DIALOGKEY:
-            if (((M.WParam == VK_RETURN && (Default || Focused())) || (M.WParam == VK_ESCAPE && Cancel)) && CanFocus()) {
+            if (((M.WParam == VK_RETURN && Active()) || (M.WParam == VK_ESCAPE && Cancel)) && CanFocus()) {
                 Click();
                 M.Result = 1;
                 return;

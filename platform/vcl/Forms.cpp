@@ -50,14 +50,15 @@ struct TFormsInit {
 } // namespace
 
 void ResetApplication() {
-    // The window manager was reset: every window is gone, so the objects only forget theirs.
+    // The window manager was reset: every window is gone, so the old objects only forget theirs.
     TApplication* oldApp = Application;
     TScreen* oldScreen = Screen;
     Application = new TApplication(nullptr);
     Screen = new TScreen(nullptr);
     qoz_controls::ResetMouseControl();
-    (void)oldApp;
-    (void)oldScreen; // left alive: forms of a finished test may still point at them
+    // Forms still alive keep talking to the screen they registered with; free it only when none is.
+    if (oldScreen && oldScreen->CustomFormCount() == 0) delete oldScreen;
+    delete oldApp;
 }
 
 LRESULT ApplicationDispatch(const MSG* Msg) {
@@ -199,14 +200,9 @@ void TCustomForm::Deactivate() {
 }
 
 void TCustomForm::ReadState(TReader* Reader) {
-    DisableAlign();
-    try {
-        inherited::ReadState(Reader);
-    } catch (...) {
-        EnableAlign();
-        throw;
-    }
-    EnableAlign();
+    // The stream says how large the client area is; the frame comes from the border style read
+    // with it, so the size is settled once everything is read.
+    inherited::ReadState(Reader);
 }
 
 void TCustomForm::Loaded() {
@@ -750,7 +746,12 @@ IMPLEMENT_CLASS(TApplication)
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication() {
-    if (FHandle && IsWindow(FHandle)) DeallocateHWnd(FHandle);
+    if (FHintWindow) {
+        delete FHintWindow;
+        FHintWindow = nullptr;
+    }
+    if (FHandle && IsWindow(FHandle) && reinterpret_cast<WNDPROC>(GetWindowLongPtr(FHandle, GWLP_WNDPROC)) != &DefWindowProc)
+        DeallocateHWnd(FHandle);
 }
 
 HWND TApplication::Handle() {

@@ -4,7 +4,10 @@ using namespace ctltest;
 
 IMPLEMENT_CLASS(TTestPanel)
 IMPLEMENT_CLASS(TTestGraphic)
-IMPLEMENT_CLASS(TTestButton)
+PUBLISHED(TTestButton) {
+    b.property(u"Caption", &TControl::Caption, &TControl::SetCaption);
+    b.property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).defaultValue(true);
+}
 
 namespace {
 

@@ -95,6 +95,11 @@ public:
     TModalResult ModalResult = mrNone;
     bool Default = false;
     bool Cancel = false;
+    // Enter goes to the focused button, or to the default one while no other button has the focus.
+    bool Active() {
+        auto* focused = dynamic_cast<TTestButton*>(FindControl(GetFocus()));
+        return focused ? focused == this : Default;
+    }
     int Clicks = 0;
     TEventLog* Log = nullptr;
 
@@ -108,7 +113,7 @@ public:
     void Dispatch(TMessage& M) override {
         switch (M.Msg) {
         case CM_DIALOGKEY:
-            if (((M.WParam == VK_RETURN && (Default || Focused())) || (M.WParam == VK_ESCAPE && Cancel)) && CanFocus()) {
+            if (((M.WParam == VK_RETURN && Active()) || (M.WParam == VK_ESCAPE && Cancel)) && CanFocus()) {
                 Click();
                 M.Result = 1;
                 return;
@@ -141,7 +146,7 @@ protected:
     std::vector<TComponent*> Owned;
 
     void SetUp() override {
-        qoz_controls::ResetMouseControl();
+        ResetApplication();
         Driver.SetDispatch(&ApplicationDispatch);
     }
     void TearDown() override {
