@@ -121,14 +121,41 @@ static void GlyphPath(TDC* dc, TFontImpl* f, const Char* s, size_t n, const std:
 }
 
 // The common text output: logical (x, y) with the DC's alignment; advances already known.
+// The font at device size: under a scaling map mode, layout stays in logical units (measured at
+// the logical size) and the glyphs are drawn at the mapped size.
+static TFontImpl* DeviceFont(TDC* dc, bool& scaled) {
+    const TDCState& st = dc->S;
+    scaled = st.MapMode != MM_TEXT && st.WinExt.cx && st.WinExt.cy &&
+             (std::abs(st.VpExt.cx) != std::abs(st.WinExt.cx) || std::abs(st.VpExt.cy) != std::abs(st.WinExt.cy));
+    if (!scaled || !dc->S.Font) return RealizeFont(dc->S.Font);
+    LOGFONT lf = dc->S.Font->Lf;
+    lf.lfHeight = LONG(std::lround(double(lf.lfHeight) * std::abs(st.VpExt.cy) / std::abs(st.WinExt.cy)));
+    if (!lf.lfHeight) lf.lfHeight = -1;
+    lf.lfWidth = LONG(std::lround(double(lf.lfWidth) * std::abs(st.VpExt.cx) / std::abs(st.WinExt.cx)));
+    return RealizeFont(lf);
+}
+
 static BOOL TextOutCore(TDC* dc, int x, int y, UINT options, const RECT* rect, const Char* s, size_t n,
                         std::vector<int>& adv) {
-    TFontImpl* f = RealizeFont(dc->S.Font);
+    bool scaled;
+    TFontImpl* f = DeviceFont(dc, scaled);
     if (!f) return FALSE;
     UINT align = dc->S.TextAlign;
     if (align & TA_UPDATECP) x = dc->S.Cur.X, y = dc->S.Cur.Y;
     int width = 0;
     for (int a : adv) width += a;
+    int logicalWidth = width;
+    if (scaled) {
+        // Logical advances to device ones, rounding the running position so errors do not add up.
+        int prev = 0, cum = 0;
+        for (int& a : adv) {
+            cum += a;
+            int d = ScaleX(dc->S, cum);
+            a = d - prev;
+            prev = d;
+        }
+        width = prev;
+    }
     TPoint org = ToDevice(dc->S, {x, y});
     double ca = std::cos(f->Angle), sa = -std::sin(f->Angle);
     int shift = 0;
@@ -137,8 +164,8 @@ static BOOL TextOutCore(TDC* dc, int x, int y, UINT options, const RECT* rect, c
     case TA_RIGHT: shift = -width; break;
     }
     if (align & TA_UPDATECP) {
-        if ((align & (TA_CENTER | TA_RIGHT)) == TA_LEFT) dc->S.Cur.X = x + width;
-        else if ((align & (TA_CENTER | TA_RIGHT)) == TA_RIGHT) dc->S.Cur.X = x - width;
+        if ((align & (TA_CENTER | TA_RIGHT)) == TA_LEFT) dc->S.Cur.X = x + logicalWidth;
+        else if ((align & (TA_CENTER | TA_RIGHT)) == TA_RIGHT) dc->S.Cur.X = x - logicalWidth;
     }
     int base = 0; // baseline offset below the reference point
     switch (align & TA_BASELINE) {

@@ -94,6 +94,21 @@ TEST(GdiFont, TextOutAlignment) {
     EXPECT_EQ(c.Mask(kBlack, 0, 0, 12, 1), ".##########.");
 }
 
+TEST(GdiFont, ScalingMapModeDrawsAtTheMappedSize) {
+    TBoxCanvas c(30, 30);
+    SetMapMode(c.DC, MM_ANISOTROPIC);
+    SetWindowExtEx(c.DC, 1, 1, nullptr);
+    SetViewportExtEx(c.DC, 2, 2, nullptr);
+    TextOut(c.DC, 1, 1, u"ab", 2);
+    // Two boxes of 10 x 20 from device (2, 2); measuring stays in logical units.
+    EXPECT_EQ(c.Mask(kBlack, 0, 10, 30, 11), "..####################........");
+    EXPECT_EQ(c.At(5, 21), kBlack);
+    EXPECT_EQ(c.At(5, 22), kWhite);
+    SIZE sz;
+    GetTextExtentPoint32(c.DC, u"ab", 2, &sz);
+    EXPECT_EQ(sz, TSize(10, 10));
+}
+
 TEST(GdiFont, BackgroundAndClipping) {
     TBoxCanvas c(20, 12);
     SetBkMode(c.DC, OPAQUE);
