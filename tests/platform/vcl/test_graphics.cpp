@@ -194,6 +194,36 @@ TEST(Canvas, ShapesLinesAndPixels) {
     EXPECT_EQ(Px(*b, 11, 16), clBlack) << "xor pen over white";
 }
 
+TEST(Canvas, CurvedShapesFillTheRightParts) {
+    struct Case {
+        const char* Name;
+        void (*Draw)(TCanvas*);
+        TPoint Inside, Outside;
+    } cases[] = {
+        {"round rect", [](TCanvas* c) { c->RoundRect(0, 0, 20, 20, 10, 10); }, {10, 10}, {0, 0}},
+        {"pie, top-right quarter", [](TCanvas* c) { c->Pie(0, 0, 20, 20, 20, 10, 10, 0); }, {14, 6}, {6, 14}},
+        {"chord, upper half", [](TCanvas* c) { c->Chord(0, 0, 20, 20, 20, 10, 0, 10); }, {10, 5}, {10, 15}},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.Name);
+        auto b = Filled(20, 20, clWhite);
+        b->Canvas()->Pen()->SetColor(clBlue);
+        b->Canvas()->Brush()->SetColor(clRed);
+        k.Draw(b->Canvas());
+        EXPECT_EQ(Px(*b, k.Inside.X, k.Inside.Y), clRed);
+        EXPECT_EQ(Px(*b, k.Outside.X, k.Outside.Y), clWhite);
+    }
+    auto b = Filled(20, 20, clWhite);
+    b->Canvas()->Pen()->SetColor(clBlue);
+    b->Canvas()->Arc(0, 0, 20, 20, 20, 10, 0, 10); // the upper half of the circle, not filled
+    int top = 0, bottom = 0;
+    for (int y = 0; y < 3; ++y) top += Px(*b, 10, y) == clBlue;
+    for (int y = 17; y < 20; ++y) bottom += Px(*b, 10, y) == clBlue;
+    EXPECT_GE(top, 1);
+    EXPECT_EQ(bottom, 0);
+    EXPECT_EQ(Px(*b, 10, 10), clWhite);
+}
+
 TEST(Canvas, BrushStylesFrameAndText) {
     auto b = Filled(16, 16, clWhite);
     TCanvas* c = b->Canvas();
@@ -606,4 +636,61 @@ TEST(BitmapFiles, StreamDataResourcesAndPictures) {
     EXPECT_TRUE(dynamic_cast<TBitmap*>(pic.Graphic()));
     EXPECT_EQ(TPicture::FileFormatClass(u".BMP"), TBitmap::StaticClass());
     EXPECT_THROW(pic.LoadFromFile(u"picture.xyz"), EInvalidGraphic);
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+class TGfxHolder : public TComponent {
+    DECLARE_CLASS(TGfxHolder, TComponent)
+public:
+    explicit TGfxHolder(TComponent* AOwner) : TComponent(AOwner) {}
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* V) { FFont->Assign(V); }
+    TBrush* Brush() const { return FBrush.get(); }
+    void SetBrush(TBrush* V) { FBrush->Assign(V); }
+    TPicture* Picture() const { return FPicture.get(); }
+    void SetPicture(TPicture* V) { FPicture->Assign(V); }
+    std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
+    std::unique_ptr<TBrush> FBrush = std::make_unique<TBrush>();
+    std::unique_ptr<TPicture> FPicture = std::make_unique<TPicture>();
+};
+PUBLISHED(TGfxHolder) {
+    b.property(u"Font", &TGfxHolder::Font, &TGfxHolder::SetFont);
+    b.property(u"Brush", &TGfxHolder::Brush, &TGfxHolder::SetBrush);
+    b.property(u"Picture", &TGfxHolder::Picture, &TGfxHolder::SetPicture);
+}
+} // namespace
+
+TEST(GraphicsStreaming, FontBrushAndPictureGoThroughFormStreams) {
+    RegisterColorIdents();
+    RegisterClass(TGfxHolder::StaticClass());
+    TGfxHolder a(nullptr);
+    a.SetName(u"Holder");
+    a.Font()->SetName(u"Arial");
+    a.Font()->SetStyle({fsBold});
+    a.Font()->SetColor(clRed);
+    a.Brush()->SetColor(clBtnFace);
+    a.Picture()->SetGraphic(Filled(2, 2, clNavy, pf24bit).get());
+    TMemoryStream bin, text;
+    WriteComponent(&bin, &a);
+    bin.SetPosition(0);
+    ObjectBinaryToText(&bin, &text);
+    std::string t(static_cast<const char*>(text.Memory()), size_t(text.Size()));
+    EXPECT_NE(t.find("Font.Name = 'Arial'"), std::string::npos) << t;
+    EXPECT_NE(t.find("Font.Style = [fsBold]"), std::string::npos) << t;
+    EXPECT_NE(t.find("Font.Color = clRed"), std::string::npos) << t;
+    EXPECT_NE(t.find("Brush.Color = clBtnFace"), std::string::npos) << t;
+    EXPECT_EQ(t.find("Font.Height"), std::string::npos) << "defaults are not written";
+    EXPECT_NE(t.find("Picture.Data"), std::string::npos) << t;
+
+    text.SetPosition(0);
+    TGfxHolder b(nullptr);
+    ReadComponent(&text, &b);
+    EXPECT_EQ(b.Font()->Name(), u"Arial");
+    EXPECT_EQ(b.Font()->Style(), TFontStyles{fsBold});
+    EXPECT_EQ(b.Font()->Color(), clRed);
+    EXPECT_EQ(b.Brush()->Color(), clBtnFace);
+    auto* bmp = dynamic_cast<TBitmap*>(b.Picture()->Graphic());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(Px(*bmp, 1, 1), clNavy);
 }
