@@ -416,6 +416,15 @@ TEST(Container, ItemsStreamAsChildComponentsOfTheContainer) {
     AddItem(*list, u"first", 1, {u"a", u"b"});
     AddItem(*list, u"", 0, {});
     AddItem(*list, u"third", 3, {u"c"}, true);
+    auto* waves = new TQOZWaveList(&form);
+    waves->SetName(u"Sounds");
+    auto* w = waves->Items(waves->Add(nullptr));
+    const TBytes wav = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                        1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0};
+    TBytesStream ws(wav);
+    w->Wave()->LoadFromStream(&ws);
+    w->SetDescription(u"beep");
+    w->SetCompressed(true);
     TBytesStream s;
     WriteComponent(&s, &form);
 
@@ -427,6 +436,12 @@ TEST(Container, ItemsStreamAsChildComponentsOfTheContainer) {
     EXPECT_TRUE(read->DefaultCompressed());
     EXPECT_EQ(Describe(*read), Describe(*list));
     EXPECT_EQ(read->Contents(2)->Owner(), read);
+    auto* readWaves = dynamic_cast<TQOZWaveList*>(back.FindComponent(u"Sounds"));
+    ASSERT_NE(readWaves, nullptr);
+    ASSERT_EQ(readWaves->Count(), 1);
+    EXPECT_EQ(readWaves->Items(0)->Description(), u"beep");
+    EXPECT_TRUE(readWaves->Items(0)->Compressed());
+    EXPECT_EQ(Contents(*readWaves->Items(0)->Wave()->MemoryWave()), wav);
 }
 
 } // namespace
