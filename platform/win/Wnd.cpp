@@ -531,6 +531,34 @@ static void LinkAt(TWnd* w, HWND after) {
     v.insert(v.begin() + std::ptrdiff_t(pos), w);
 }
 
+// Owned top-level windows stay above their owner (dialogs above their form).
+static void RaiseOwned(TWnd* w) {
+    if (!w->IsTopLevel()) return;
+    auto& v = w->Parent->Children;
+    std::vector<TWnd*> owned;
+    for (TWnd* o : v)
+        for (TWnd* x = o->Owner; x; x = x->Owner)
+            if (x == w) {
+                owned.push_back(o);
+                break;
+            }
+    if (owned.empty()) return;
+    for (TWnd* o : owned) v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    auto at = std::find(v.begin(), v.end(), w);
+    bool topmost = (w->ExStyle & WS_EX_TOPMOST) != 0;
+    for (TWnd* o : owned) {
+        if (!topmost && (o->ExStyle & WS_EX_TOPMOST)) {
+            // A topmost window owned by a normal one keeps its band.
+            auto band = v.begin();
+            while (band != v.end() && ((*band)->ExStyle & WS_EX_TOPMOST)) ++band;
+            v.insert(band, o);
+            at = std::find(v.begin(), v.end(), w);
+            continue;
+        }
+        at = v.insert(at, o) + 1;
+    }
+}
+
 static void EnsureBuffer(TWnd* w) {
     if (!w->IsTopLevel()) {
         w->Buffer.reset();
@@ -1371,7 +1399,12 @@ BOOL SetWindowPosInternal(TWnd* w, HWND after, int x, int y, int cx, int cy, UIN
 
     w->Rect = newRect;
     w->Client = newClient;
-    if (!(flags & SWP_NOZORDER)) LinkAt(w, after);
+    if (!(flags & SWP_NOZORDER)) {
+        LinkAt(w, after);
+        if (!(flags & SWP_NOOWNERZORDER)) RaiseOwned(w);
+        // An owned window never goes below its owner.
+        if (w->IsTopLevel() && w->Owner && w->Owner->Parent == w->Parent) RaiseOwned(w->Owner);
+    }
     if (flags & SWP_SHOWWINDOW) w->Style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW) w->Style &= ~WS_VISIBLE;
     if (top) {

@@ -155,6 +155,14 @@ TEST_F(WmTest, OwnedWindowsDieWithTheirOwner) {
     EXPECT_EQ(GetParent(popup), owner); // a popup's parent is its owner
     EXPECT_EQ(GetAncestor(popup, GA_PARENT), GetDesktopWindow());
     EXPECT_EQ(GetAncestor(popup, GA_ROOTOWNER), owner);
+    // Owned windows stay above their owner, whichever is brought up.
+    HWND other = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_EQ(GetTopWindow(nullptr), other);
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetTopWindow(nullptr), popup);
+    EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), owner);
+    SetWindowPos(popup, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), owner);
     DestroyWindow(owner);
     EXPECT_FALSE(IsWindow(popup));
 }
