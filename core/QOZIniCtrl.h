@@ -13,6 +13,7 @@
 #include "vcl/TypInfo.h"
 #include "vcl/XMLIntf.h"
 
+class TFont;
 class TStrings;
 class TStream;
 
@@ -150,6 +151,9 @@ public:
     void WriteTime(const String& Section, const String& Ident, TDateTime Value);
     TColor ReadColor(const String& Section, const String& Ident, TColor Default);
     void WriteColor(const String& Section, const String& Ident, TColor Value);
+    // An empty value leaves the font as it is and answers false.
+    bool ReadFont(const String& Section, const String& Ident, TFont* Font);
+    void WriteFont(const String& Section, const String& Ident, TFont* Font);
     TPoint ReadPoint(const String& Section, const String& Ident, const TPoint& Default);
     void WritePoint(const String& Section, const String& Ident, const TPoint& Value);
     TRect ReadRect(const String& Section, const String& Ident, const TRect& Default);

@@ -7,6 +7,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
+#include "vcl/Graphics.h"
 #include "win/WinBase.h"
 
 #include <regex>
@@ -182,6 +183,10 @@ TEST_F(IniCtrlTest, TypedValuesRoundTripOnEveryTarget) {
                 ini.WriteColor(u"Form1", u"Color", 0x00123456);
                 ini.WritePoint(u"Form1", u"Pos", TPoint{-5, 17});
                 ini.WriteRect(u"Form1", u"Bounds", rect);
+                TFont font;
+                font.SetName(u"Courier New");
+                font.SetStyle({fsStrikeOut});
+                ini.WriteFont(u"Form1", u"Font", &font);
                 ini.Save();
             }
             TQOZIniCtrl ini(nullptr);
@@ -198,6 +203,11 @@ TEST_F(IniCtrlTest, TypedValuesRoundTripOnEveryTarget) {
             EXPECT_EQ(ini.ReadColor(u"Form1", u"Color", 0), 0x00123456);
             EXPECT_EQ(ini.ReadPoint(u"Form1", u"Pos", TPoint{}), (TPoint{-5, 17}));
             EXPECT_EQ(ini.ReadRect(u"Form1", u"Bounds", TRect{}), rect);
+            TFont font;
+            EXPECT_TRUE(ini.ReadFont(u"Form1", u"Font", &font));
+            EXPECT_EQ(font.Name(), u"Courier New");
+            EXPECT_EQ(font.Style(), TFontStyles{fsStrikeOut});
+            EXPECT_FALSE(ini.ReadFont(u"Form1", u"Missing", &font));
 
             EXPECT_EQ(ini.ReadString(u"Form1", u"Missing", u"dflt"), u"dflt");
             EXPECT_EQ(ini.ReadString(u"Nowhere", u"Missing", u"dflt"), u"dflt");
@@ -249,6 +259,52 @@ TEST_F(IniCtrlTest, StoredForms) {
     EXPECT_THROW(ini.ReadDate(u"S", u"Bad", 0), EConvertError);
     EXPECT_THROW(ini.ReadColor(u"S", u"Bad", 0), EConvertError);
     EXPECT_EQ(ini.ReadPoint(u"S", u"Bad", TPoint{4, 4}), (TPoint{0, 0}));
+}
+
+TEST_F(IniCtrlTest, Fonts) {
+    TQOZIniCtrl ini(nullptr);
+    Configure(ini, itIniFile);
+    TFont font;
+    font.SetName(u"Arial");
+    font.SetSize(12);
+    font.SetColor(clRed);
+    font.SetStyle({fsBold, fsUnderline});
+    ini.WriteFont(u"S", u"Font", &font);
+    TIniFile file(ini.GetIniName());
+    EXPECT_EQ(file.ReadString(u"S", u"Font", u""), u"Arial,12,clRed,1,0,1,0");
+
+    struct Case {
+        const Char* text;
+        bool result;
+        const Char* name;
+        int size;
+        TColor color;
+        TFontStyles style;
+    } cases[] = {
+        {u"Arial,12,clRed,1,0,1,0", true, u"Arial", 12, clRed, {fsBold, fsUnderline}},
+        {u"Courier New,x,$00010203,256,2,0,-1", true, u"Courier New", 10, 0x010203, {fsItalic, fsStrikeOut}},
+        {u"Arial,12,clRed,1,0,1", true, u"Tahoma", 8, clBlue, {fsItalic}}, // six fields: unchanged
+        {nullptr, false, u"Tahoma", 8, clBlue, {fsItalic}},                // missing: unchanged
+    };
+    for (auto& c : cases) {
+        if (c.text) file.WriteString(u"S", u"Read", c.text);
+        else file.DeleteKey(u"S", u"Read");
+        TFont f;
+        f.SetName(u"Tahoma");
+        f.SetSize(8);
+        f.SetColor(clBlue);
+        f.SetStyle({fsItalic});
+        EXPECT_EQ(ini.ReadFont(u"S", u"Read", &f), c.result);
+        EXPECT_EQ(f.Name(), c.name);
+        EXPECT_EQ(f.Size(), c.size);
+        EXPECT_EQ(f.Color(), c.color);
+        EXPECT_EQ(f.Style(), c.style);
+    }
+    TFont f;
+    file.WriteString(u"S", u"Read", u"Arial,12,noColour,1,0,1,0");
+    EXPECT_THROW(ini.ReadFont(u"S", u"Read", &f), EConvertError);
+    file.WriteString(u"S", u"Read", u"Arial,12,clRed,yes,0,1,0");
+    EXPECT_THROW(ini.ReadFont(u"S", u"Read", &f), EConvertError);
 }
 
 TEST_F(IniCtrlTest, KeyCodingOnTheRegistry) {
