@@ -274,7 +274,7 @@ Integer TMemoryStream::Write(const void* Buffer, Integer Count) {
     Int64 end = FPosition + Count;
     if (end > FSize) {
         if (end > FCapacity) {
-            Int64 cap = end;
+            Int64 cap = GrowTarget(end);
             FMemory = Realloc(cap);
             FCapacity = cap;
         }
@@ -315,6 +315,9 @@ TBytesStream::TBytesStream(const TBytes& ABytes) : FBytes(ABytes) {
 }
 
 TBytesStream::~TBytesStream() { FMemory = nullptr; }
+
+// Grow by half again at least, so a stream written in small pieces stays linear.
+Int64 TMemoryStream::GrowTarget(Int64 End) const { return std::max(End, FCapacity + FCapacity / 2); }
 
 Pointer TBytesStream::Realloc(Int64& NewCapacity) {
     // The vector's own growth keeps appends amortised, and its length stays equal to Size.

@@ -150,6 +150,8 @@ protected:
     // Moves the block to NewCapacity bytes and returns it (null for zero); derived classes
     // keep the bytes elsewhere.
     virtual Pointer Realloc(Int64& NewCapacity);
+    // The capacity to ask for when a write runs past it.
+    virtual Int64 GrowTarget(Int64 End) const;
     Int64 FCapacity = 0;
 };
 
@@ -164,6 +166,7 @@ public:
 
 protected:
     Pointer Realloc(Int64& NewCapacity) override;
+    Int64 GrowTarget(Int64 End) const override { return End; } // the vector grows itself
 
 private:
     TBytes FBytes;
