@@ -40,6 +40,10 @@ struct TSdlState {
     bool InHitTest = false;
     unsigned Buttons = 0; // held mouse buttons (bit per button)
     bool AltGrDown = false;
+    // The last press on a caption that the desktop took for a move.
+    HWND CaptionPressWnd = nullptr;
+    Uint32 CaptionPressTime = 0;
+    TPoint CaptionPressAt;
     unsigned CursorId = 32512;
     SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
     // Audio: one sound at a time, mixed by the device callback.
@@ -90,6 +94,19 @@ SDL_HitTestResult SDLCALL HitTest(SDL_Window* win, const SDL_Point* pt, void* da
     LRESULT h = SendMessage(s->Wnd, WM_NCHITTEST, 0, MAKELPARAM(WORD(wx + pt->x), WORD(wy + pt->y)));
     S->InHitTest = false;
     bool maximized = (GetWindowLongPtr(s->Wnd, GWL_STYLE) & WS_MAXIMIZE) != 0;
+    if (h == HTCAPTION && !maximized) {
+        // The desktop takes the caption's presses for its move, so the platform never sees the
+        // double click that maximizes: it is recognised here.
+        TPoint at{wx + pt->x, wy + pt->y};
+        Uint32 now = SDL_GetTicks();
+        bool twice = S->CaptionPressWnd == s->Wnd && now - S->CaptionPressTime <= GetDoubleClickTime() &&
+                     std::abs(at.X - S->CaptionPressAt.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                     std::abs(at.Y - S->CaptionPressAt.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+        S->CaptionPressWnd = twice ? nullptr : s->Wnd;
+        S->CaptionPressTime = now;
+        S->CaptionPressAt = at;
+        if (twice) PostMessage(s->Wnd, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(WORD(at.X), WORD(at.Y)));
+    }
     switch (h) {
     case HTCAPTION: return maximized ? SDL_HITTEST_NORMAL : SDL_HITTEST_DRAGGABLE;
     case HTLEFT: return SDL_HITTEST_RESIZE_LEFT;

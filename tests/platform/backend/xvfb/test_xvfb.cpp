@@ -377,6 +377,40 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
         std::chrono::seconds(10)))
         << "the grown window was not repainted in place";
 
+    // A double click on the caption maximizes (the desktop's side sees those presses), another
+    // one restores (the platform's side sees them while maximized).
+    auto doubleClickCaption = [&](int x, int y) {
+        return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2",
+                        "--delay", "80", "1"},
+                       display);
+    };
+    auto sizes = [&] {
+        std::string l = ReadFile(log);
+        std::size_t n = 0;
+        for (std::size_t at = l.find("size "); at != std::string::npos; at = l.find("size ", at + 1)) ++n;
+        return n;
+    };
+    std::size_t sizesBefore = sizes();
+    ASSERT_TRUE(doubleClickCaption(wx + (ProbeWidth + grow) / 2, wy + ref.ClientOrigin.Y / 2));
+    ASSERT_TRUE(WaitFor([&] { return sizes() > sizesBefore; }, std::chrono::seconds(10))) << ReadFile(log);
+    auto lastWidth = [&] {
+        std::string l = ReadFile(log);
+        std::size_t at = l.rfind("size ");
+        return at == std::string::npos ? 0 : std::atoi(l.c_str() + at + 5);
+    };
+    EXPECT_GE(lastWidth(), 780) << "not maximized on the 800 pixel screen: " << ReadFile(log);
+    geo = RunTool({"xdotool", "getwindowgeometry", "--shell", id}, display);
+    ASSERT_TRUE(geo);
+    int mx = 0, my = 0, mw = 0;
+    std::sscanf(geo->c_str() + geo->find("X="), "X=%d", &mx);
+    std::sscanf(geo->c_str() + geo->find("Y="), "Y=%d", &my);
+    std::sscanf(geo->c_str() + geo->find("WIDTH="), "WIDTH=%d", &mw);
+    EXPECT_GT(mw, 790);
+    sizesBefore = sizes();
+    ASSERT_TRUE(doubleClickCaption(mx + mw / 2, my + ref.ClientOrigin.Y / 2 + 2));
+    ASSERT_TRUE(WaitFor([&] { return sizes() > sizesBefore; }, std::chrono::seconds(10))) << ReadFile(log);
+    EXPECT_EQ(lastWidth(), ref.Client.cx + grow) << "not restored: " << ReadFile(log);
+
     // The caption's close button closes the window and so ends the program.
     ASSERT_TRUE(RunTool({"xdotool", "mousemove", std::to_string(wx + grow + ref.CloseButton.X),
                      std::to_string(wy + ref.CloseButton.Y), "click", "1"},
