@@ -67,8 +67,35 @@ const TIdentMapEntry kColors[] = {
 };
 constexpr int kColorCount = int(sizeof kColors / sizeof kColors[0]);
 
-// Property text of colours works from start-up, before any graphics object exists.
+const TIdentMapEntry kCharsets[] = {
+    {0, u"ANSI_CHARSET"},
+    {1, u"DEFAULT_CHARSET"},
+    {2, u"SYMBOL_CHARSET"},
+    {77, u"MAC_CHARSET"},
+    {128, u"SHIFTJIS_CHARSET"},
+    {129, u"HANGEUL_CHARSET"},
+    {130, u"JOHAB_CHARSET"},
+    {134, u"GB2312_CHARSET"},
+    {136, u"CHINESEBIG5_CHARSET"},
+    {161, u"GREEK_CHARSET"},
+    {162, u"TURKISH_CHARSET"},
+    {163, u"VIETNAMESE_CHARSET"},
+    {177, u"HEBREW_CHARSET"},
+    {178, u"ARABIC_CHARSET"},
+    {186, u"BALTIC_CHARSET"},
+    {204, u"RUSSIAN_CHARSET"},
+    {222, u"THAI_CHARSET"},
+    {238, u"EASTEUROPE_CHARSET"},
+    {255, u"OEM_CHARSET"},
+};
+constexpr int kCharsetCount = int(sizeof kCharsets / sizeof kCharsets[0]);
+bool CharsetToIdent(Integer Charset, String& Ident) { return IntToIdent(Charset, Ident, kCharsets, kCharsetCount); }
+bool IdentToCharset(const String& Ident, Integer& Charset) { return IdentToInt(Ident, Charset, kCharsets, kCharsetCount); }
+
+// Property text of colours and character sets works from start-up, before any graphics
+// object exists.
 const bool gColorIdentsRegistered = (RegisterColorIdents(), true);
+const bool gCharsetIdentsRegistered = (RegisterIntegerConsts(u"TFontCharset", &IdentToCharset, &CharsetToIdent), true);
 } // namespace
 
 namespace qoz_graphics {

@@ -140,6 +140,9 @@ TEST(Font, SizeHeightStyleAndAssign) {
     EXPECT_EQ(g.Height(), -16);
     EXPECT_TRUE(g.Style().Contains(fsItalic));
 
+    SetPropText(&g, u"Charset", u"SYMBOL_CHARSET");
+    EXPECT_EQ(g.Charset(), SYMBOL_CHARSET);
+    EXPECT_EQ(GetPropText(&g, u"Charset"), u"SYMBOL_CHARSET");
     SetPropText(&g, u"Style", u"[fsUnderline]");
     EXPECT_EQ(g.Style(), TFontStyles{fsUnderline});
     EXPECT_FALSE(IsStoredProp(&g, GetPropInfo(&g, u"Size"))) << "Height carries the size in streams";
