@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev zlib1g-dev libxml2-dev libsdl2-dev
     fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
-    xvfb xdotool x11-apps imagemagick
+    xvfb xdotool x11-apps x11-utils imagemagick
     clang unicode-data
 )
 missing=()

@@ -40,6 +40,7 @@ struct TSdlState {
     bool InHitTest = false;
     unsigned Buttons = 0; // held mouse buttons (bit per button)
     bool AltGrDown = false;
+    bool FocusLost = false; // one of the windows lost the keyboard during this batch of events
     // The last press on a caption that the desktop took for a move.
     HWND CaptionPressWnd = nullptr;
     Uint32 CaptionPressTime = 0;
@@ -637,7 +638,10 @@ void WindowEvent(const SDL_WindowEvent& e) {
         if (IsIconic(s->Wnd)) PostMessage(s->Wnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(s); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseModifiers(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        ReleaseModifiers();
+        S->FocusLost = true;
+        break;
     case SDL_WINDOWEVENT_LEAVE:
         if (!S->Buttons) {
             // The pointer went to another program's window: the platform sees it over the
@@ -679,11 +683,20 @@ void Handle(const SDL_Event& e) {
     }
 }
 
+// When the keyboard went to another program the platform deactivates its active window (menus
+// and drop-downs close, captions show inactive); its return activates it again (Activate).
+void AfterBatch() {
+    if (!S->FocusLost) return;
+    S->FocusLost = false;
+    if (!SDL_GetKeyboardFocus() && GetActiveWindow()) SetActiveWindow(nullptr);
+}
+
 void DoPoll() {
     if (!S || S->InHitTest || S->Pumping) return;
     ++S->Pumping;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    AfterBatch();
     --S->Pumping;
 }
 
@@ -697,6 +710,7 @@ bool DoWait(int timeoutMs) {
         Handle(e);
         while (SDL_PollEvent(&e)) Handle(e);
     }
+    AfterBatch();
     --S->Pumping;
     return true;
 }

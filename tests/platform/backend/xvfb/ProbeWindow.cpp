@@ -64,6 +64,9 @@ LRESULT ProbeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(w, &ps);
         return 0;
     }
+    case WM_ACTIVATEAPP:
+        Log("activateapp " + std::to_string(wp ? 1 : 0));
+        break;
     case WM_SIZE:
         Log("size " + std::to_string(LOWORD(lp)) + " " + std::to_string(HIWORD(lp)));
         return 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The window that the real-display test looks at: a captioned top-level window whose client
 // area is a known colour with a red square and a line of text. A click sets its title to
-// "Probe clicked", typed characters to "Probe typed <text>"; these and its client size changes
-// are also written, one line each, to a log file when one is given. A right click opens a
+// "Probe clicked", typed characters to "Probe typed <text>"; these, its client size changes and
+// the application's activation changes are also written, one line each, to a log file when one is given. A right click opens a
 // popup (a drop-down's kind of window) of ProbePopupFill just below and right of the pointer.
 
 #include "win/Windows.h"

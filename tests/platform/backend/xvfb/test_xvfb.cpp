@@ -233,7 +233,7 @@ std::string Hex(std::uint32_t c) {
 } // namespace
 
 TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwininfo"})
         if (!OnPath(tool))
             GTEST_SKIP() << tool << " is not installed (./tools/install-deps.sh installs it); the real-display test "
                          << "cannot run here";
@@ -344,9 +344,8 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     auto popup = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Probe popup$"}, display);
     ASSERT_TRUE(popup);
     auto info = RunTool({"xwininfo", "-id", popup->substr(0, popup->find('\n'))}, display);
-    if (info) {
-        EXPECT_NE(info->find("Override Redirect State: yes"), std::string::npos) << *info;
-    }
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->find("Override Redirect State: yes"), std::string::npos) << *info;
     std::string focus;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -356,6 +355,37 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
         },
         std::chrono::seconds(5)))
         << "the keyboard focus went to " << focus;
+
+    // The keyboard going to another X client deactivates the application (its caption turns
+    // inactive); coming back activates it again.
+    auto root = RunTool({"xwininfo", "-root"}, display);
+    ASSERT_TRUE(root);
+    std::size_t hexAt = root->find("0x");
+    ASSERT_NE(hexAt, std::string::npos);
+    std::string rootId = std::to_string(std::stoul(root->substr(hexAt), nullptr, 16));
+    const auto& caption = ref.Probes[3];
+    ASSERT_TRUE(RunTool({"xdotool", "windowfocus", rootId}, display));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("activateapp 0") != std::string::npos; },
+                        std::chrono::seconds(10)))
+        << ReadFile(log);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot(display, ppm);
+            return shot && screen(caption.X, caption.Y) != caption.Color;
+        },
+        std::chrono::seconds(5)))
+        << "the caption still looks active";
+    ASSERT_TRUE(RunTool({"xdotool", "windowfocus", id}, display));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("activateapp 1") != std::string::npos; },
+                        std::chrono::seconds(10)))
+        << ReadFile(log);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = Screenshot(display, ppm);
+            return shot && screen(caption.X, caption.Y) == caption.Color;
+        },
+        std::chrono::seconds(5)))
+        << "the caption did not turn active again";
 
     // Moved and sized by the desktop: the window follows, its client area grows and is painted.
     int grow = 80;
