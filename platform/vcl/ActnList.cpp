@@ -200,6 +200,7 @@ PUBLISHED(TCustomActionList) {
     b.property(u"OnUpdate", &TCustomActionList::OnUpdate);
 }
 IMPLEMENT_CLASS(TActionList)
+IMPLEMENT_CLASS(TAction)
 
 TCustomActionList::~TCustomActionList() {
     for (TContainedAction* a : std::vector<TContainedAction*>(FActions)) a->FActionList = nullptr;

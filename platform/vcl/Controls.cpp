@@ -260,6 +260,21 @@ void TSizeConstraints::Change() {
     if (OnChange) OnChange(this);
 }
 
+PUBLISHED(TTouchManager) {
+    b.property(u"InteractiveGestures", &TTouchManager::InteractiveGestures, &TTouchManager::SetInteractiveGestures)
+        .defaultValue(true);
+}
+
+TPersistent* TTouchManager::GetOwner() { return FControl; }
+
+void TTouchManager::Assign(TPersistent* Source) {
+    if (auto* t = dynamic_cast<TTouchManager*>(Source)) {
+        FInteractiveGestures = t->FInteractiveGestures;
+        return;
+    }
+    inherited::Assign(Source);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TControl
 PUBLISHED(TControl) {
@@ -286,6 +301,8 @@ PUBLISHED(TControl) {
     b.property(u"DragMode", &TControl::DragMode, &TControl::SetDragMode).defaultValue(dmManual);
     b.property(u"StyleElements", &TControl::StyleElements, &TControl::SetStyleElements)
         .defaultValue(TStyleElements{seFont, seClient, seBorder});
+    b.property(u"Touch", &TControl::Touch, &TControl::SetTouch);
+    b.property(u"OnGesture", &TControl::OnGesture);
     b.property(u"OnClick", &TControl::OnClick);
     b.property(u"OnDblClick", &TControl::OnDblClick);
     b.property(u"OnMouseDown", &TControl::OnMouseDown);
@@ -321,6 +338,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
         if (FAlignWithMargins) RequestAlign();
     });
     FConstraints = std::make_unique<TSizeConstraints>(this);
+    FTouch = std::make_unique<TTouchManager>(this);
     FColor = clWindow;
 }
 
@@ -393,7 +411,8 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove) {
         if (FPopupMenu && AComponent == static_cast<TComponent*>(FPopupMenu)) FPopupMenu = nullptr;
-        if (FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
+        // An action being freed has already dropped its links.
+        if (FActionLink && (AComponent == FActionLink->Action() || !FActionLink->Action())) SetAction(nullptr);
     }
 }
 
@@ -689,6 +708,7 @@ void TControl::SetBiDiMode(TBiDiMode Value) {
 void TControl::SetStyleElements(TStyleElements Value) {
     if (FStyleElements == Value) return;
     FStyleElements = Value;
+    UpdateStyleElements();
     Perform(CM_STYLECHANGED, 0, 0);
 }
 
@@ -1027,8 +1047,9 @@ void TControl::CMHintShow(TMessage& M) { M.Result = 0; }
 
 void TControl::Click() {
     // The action runs unless an OnClick of our own was set apart from it.
-    if (OnClick && FActionLink && !(OnClick == FActionLink->Action()->OnExecute)) OnClick(this);
-    else if (!ComponentState().Contains(csDesigning) && FActionLink) FActionLink->Execute(this);
+    TBasicAction* a = FActionLink ? FActionLink->Action() : nullptr;
+    if (OnClick && (!a || !(OnClick == a->OnExecute))) OnClick(this);
+    else if (a && !ComponentState().Contains(csDesigning)) FActionLink->Execute(this);
     else if (OnClick) OnClick(this);
 }
 
@@ -1185,6 +1206,15 @@ void SetCaptureControl(TControl* Control) {
         Control = Control->Parent();
     }
     SetCapture(static_cast<TWinControl*>(Control)->Handle());
+}
+
+void PerformEraseBackground(TControl* Control, HDC DC) {
+    TWinControl* p = Control ? Control->Parent() : nullptr;
+    if (!p || !DC) return;
+    POINT old{};
+    OffsetWindowOrgEx(DC, Control->Left(), Control->Top(), &old);
+    p->Perform(WM_ERASEBKGND, WPARAM(DC), LPARAM(DC));
+    SetWindowOrgEx(DC, old.X, old.Y, nullptr);
 }
 
 bool DoControlMsg(HWND ControlHandle, TMessage& Message) {

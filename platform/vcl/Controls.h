@@ -166,6 +166,13 @@ enum TControlStateItem {
 };
 using TControlState = TSet<TControlStateItem>;
 
+// Text alignment of captions (the standard controls and the library's use these).
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TLeftRight { lrLeftJustify = 0, lrRightJustify = 1 };
+enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
+REGISTER_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+REGISTER_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
+
 REGISTER_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 REGISTER_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
 REGISTER_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
@@ -253,6 +260,31 @@ using TDragDropEvent = TEvent<TObject*, TObject*, int, int>;
 using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
 using TStartDragEvent = TEvent<TObject*, TObject*&>;
 using TAlignPositionEvent = TEvent<TWinControl*, TControl*, int&, int&, int&, int&, TRect&>;
+
+// Touch input settings and gesture notices: published for every control; no gesture engine
+// raises them on this platform yet.
+struct TGestureEventInfo {
+    int GestureID = 0;
+    TPoint Location;
+    int Flags = 0;
+    int Angle = 0;
+    int Distance = 0;
+};
+using TGestureEvent = TEvent<TObject*, const TGestureEventInfo&, bool&>;
+
+class TTouchManager : public TPersistent {
+    DECLARE_CLASS(TTouchManager, TPersistent)
+public:
+    explicit TTouchManager(TControl* Control = nullptr) : FControl(Control) {}
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() override;
+    bool InteractiveGestures() const { return FInteractiveGestures; }
+    void SetInteractiveGestures(bool Value) { FInteractiveGestures = Value; }
+
+private:
+    TControl* FControl;
+    bool FInteractiveGestures = true;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Margins, padding, constraints.
@@ -404,6 +436,8 @@ public:
     void SetDragCursor(TCursor Value) { FDragCursor = Value; }
     TStyleElements StyleElements() const { return FStyleElements; }
     void SetStyleElements(TStyleElements Value);
+    TTouchManager* Touch() const { return FTouch.get(); }
+    void SetTouch(TTouchManager* Value) { FTouch->Assign(Value); }
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
     TControlState ControlState() const { return FControlState; }
@@ -478,6 +512,7 @@ public:
     TDragDropEvent OnDockDrop;
     TEndDragEvent OnEndDock;
     TStartDragEvent OnStartDock;
+    TGestureEvent OnGesture;
 
     // Action links.
     TControlActionLink* ActionLink() const { return FActionLink; }
@@ -515,6 +550,8 @@ protected:
     virtual void MouseLeave() {}
     virtual TColor GetDefaultColor() const { return clWindow; }
     virtual void SetText_(const String& Value);
+    // StyleElements changed: the style engine re-reads what it paints for this control.
+    virtual void UpdateStyleElements() {}
     virtual void FontChanged(TObject* Sender);
     void ApplyParentFont(TFont* ParentFontObj);
     void DoActionChange(TObject* Sender);
@@ -578,6 +615,7 @@ protected:
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TMargins> FMargins;
     std::unique_ptr<TSizeConstraints> FConstraints;
+    std::unique_ptr<TTouchManager> FTouch;
     TPopupMenu* FPopupMenu = nullptr;
     TControlActionLink* FActionLink = nullptr;
     int FScalingPPI = 96;
@@ -910,6 +948,9 @@ TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);
 // The cursor handle behind a TCursor value (Screen.Cursors).
 HCURSOR CursorHandle(TCursor Cursor);
+// Paints the part of Control's parent's background that lies under Control into DC (whose
+// origin is Control's top-left corner): what a transparent control shows behind it.
+void PerformEraseBackground(TControl* Control, HDC DC);
 // Messages a subclassed system control sends to its parent come back to the child as CN_...
 bool DoControlMsg(HWND ControlHandle, TMessage& Message);
 

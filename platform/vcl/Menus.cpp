@@ -443,7 +443,7 @@ bool HandlePopupMessage(TPopupState& S, MSG& M) {
         case VK_RETURN: Choose(S, S.Selected); break;
         case VK_ESCAPE:
         case VK_MENU: S.Done = true; break;
-        default: break;
+        default: TranslateMessage(&M); break; // letters come back as characters: accelerators
         }
         return true;
     case WM_KEYUP:
