@@ -935,8 +935,9 @@ void TControl::WMMouseWheel(TWMMouseWheel& M) {
     w.YPos = M.YPos;
     auto& tm = reinterpret_cast<TMessage&>(w);
     WindowProc ? WindowProc(tm) : WndProc(tm);
+    // CM_MOUSEWHEEL already went up through every parent: the window's own bubbling would
+    // offer the same turn to them a second time.
     M.Result = w.Result;
-    if (!M.Result) DefaultHandler(reinterpret_cast<TMessage&>(M));
 }
 
 void TControl::CMMouseWheel(TCMMouseWheel& M) {

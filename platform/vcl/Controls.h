@@ -763,7 +763,6 @@ protected:
     virtual void ShowControl(TControl* AControl);
     TRect ClientRectNoHandle();
     virtual void SetZOrderPosition(int Position);
-    virtual void PaintStyleHook(HDC DC) {} // where a style engine paints forms and controls
 
     // Message handlers.
     void WMPaint(TWMPaint& M);
@@ -965,6 +964,13 @@ extern TCursor (*ScreenCursorHook)(); // Screen.Cursor, which overrides every co
 void ResetMouseControl(); // forgets the control under the mouse (tests, window resets)
 TControl* MouseControl();
 } // namespace qoz_controls
+
+// The one place where a style engine takes over windowed controls and forms: every message of
+// a windowed control passes here first (painting, non-client drawing, mouse tracking); a hook
+// that handled the message returns true and the control does not see it. Unset, the classic
+// look paints.
+using TStyleHookProc = bool (*)(TWinControl* Control, TMessage& Message);
+extern TStyleHookProc StyleHookMessage;
 
 // Window-message constants this unit needs that the window manager left out.
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -913,7 +913,6 @@ void TWinControl::PaintHandler(TWMPaint& M) {
             RestoreDC(dc, saved);
         }
         PaintControls(dc, nullptr);
-        PaintStyleHook(dc);
     } catch (...) {
         if (!M.DC) EndPaint(FHandle, &ps);
         throw;
@@ -1284,7 +1283,10 @@ void TWinControl::MainWndProc(TMessage& Message) {
     }
 }
 
+TStyleHookProc StyleHookMessage = nullptr;
+
 void TWinControl::WndProc(TMessage& Message) {
+    if (StyleHookMessage && !ComponentState().Contains(csDesigning) && StyleHookMessage(this, Message)) return;
     switch (Message.Msg) {
     case WM_SETFOCUS: {
         if (TCustomForm* form = GetParentForm(this); form && form != this && !form->SetFocusedControl(this)) return;

@@ -707,7 +707,6 @@ void TCustomForm::PaintWindow(HDC DC) {
     try {
         FCanvas->SetHandle(DC);
         Paint();
-        PaintFormStyleHook(DC);
     } catch (...) {
         FCanvas->SetHandle(nullptr);
         FCanvas->Unlock();

@@ -170,7 +170,6 @@ protected:
     void SetWindowFocus();
     void PlaceOnScreen();
     void UpdateWindowStyles();
-    virtual void PaintFormStyleHook(HDC) {} // where a style engine paints the form's frame
 
     void WMActivate(TWMActivate& M);
     void WMClose(TMessage& M);

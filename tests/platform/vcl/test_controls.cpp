@@ -565,3 +565,84 @@ TEST_F(TControlsFocus, KeyPreviewLetsTheFormSeeKeysFirst) {
 }
 
 } // namespace
+
+namespace {
+
+using TControlsInherit = TControlsTest;
+
+TEST_F(TControlsInherit, ParentFontColorAndShowHintFlowDownUntilSetLocally) {
+    TForm* form = NewForm();
+    auto* panel = Make<TTestPanel>(form, "Panel", 0, 0, 200, 100);
+    auto* g = Make<TTestGraphic>(panel, "G", 0, 0, 10, 10);
+    auto* own = Make<TTestGraphic>(panel, "Own", 0, 0, 10, 10);
+    own->Font()->SetName(u"Courier New");
+    own->SetColor(clYellow);
+    EXPECT_FALSE(own->ParentFont());
+    EXPECT_FALSE(own->ParentColor());
+    form->Font()->SetSize(14);
+    form->Font()->SetName(u"Arial");
+    form->SetColor(clAqua);
+    form->SetShowHint(true);
+    EXPECT_EQ(g->Font()->Name(), u"Arial");
+    EXPECT_EQ(g->Font()->Size(), 14);
+    EXPECT_TRUE(g->ParentFont());
+    EXPECT_EQ(panel->Color(), clAqua);
+    EXPECT_EQ(g->Color(), clAqua);
+    EXPECT_EQ(own->Font()->Name(), u"Courier New");
+    EXPECT_EQ(own->Color(), clYellow);
+    form->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    panel->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    // Going back to the parent's value takes it at once.
+    own->SetParentFont(true);
+    own->SetParentColor(true);
+    EXPECT_EQ(own->Font()->Name(), u"Arial");
+    EXPECT_EQ(own->Color(), clAqua);
+}
+
+TEST_F(TControlsInherit, CursorWheelAndTheStyleHookPoint) {
+    TForm* form = NewForm(0, 0, 400, 300);
+    auto* panel = Make<TTestPanel>(form, "Panel", 10, 10, 200, 100);
+    auto* g = Make<TTestGraphic>(panel, "G", 50, 20, 40, 20);
+    g->SetCursor(crHandPoint);
+    panel->SetCursor(crIBeam);
+    form->Show();
+    Driver.ProcessMessages();
+    Driver.MoveTo(panel->Handle(), 55, 25);
+    EXPECT_EQ(Backend.CursorId(), 32649u); // the hand
+    Driver.MoveTo(panel->Handle(), 5, 5);
+    EXPECT_EQ(Backend.CursorId(), 32513u); // the I-beam
+    Screen->SetCursor(crHourGlass);
+    Driver.MoveTo(panel->Handle(), 6, 6);
+    EXPECT_EQ(Backend.CursorId(), 32514u); // the screen's cursor wins
+    Screen->SetCursor(crDefault);
+
+    // The wheel goes to the focused control and up its parents until one takes it.
+    auto* b = Make<TTestButton>(panel, "B", 5, 60, 75, 25);
+    std::vector<std::string> wheel;
+    b->OnMouseWheel = TMouseWheelEvent([&](TObject*, TShiftState, int d, TPoint, bool& h) {
+        wheel.push_back("B" + std::to_string(d));
+        h = false;
+    });
+    panel->OnMouseWheelDown = TMouseWheelUpDownEvent([&](TObject*, TShiftState, TPoint, bool& h) {
+        wheel.push_back("Panel down");
+        h = true;
+    });
+    form->OnMouseWheel = TMouseWheelEvent([&](TObject*, TShiftState, int, TPoint, bool&) { wheel.push_back("Form"); });
+    b->SetFocus();
+    Driver.Wheel(-120);
+    Driver.Wheel(120);
+    EXPECT_EQ(wheel, (std::vector<std::string>{"B-120", "Panel down", "B120", "Form"}));
+
+    // A style hook sees the messages of windowed controls first.
+    static int seen = 0;
+    StyleHookMessage = [](TWinControl* c, TMessage& m) {
+        if (m.Msg == WM_PAINT && c->Name() == u"Panel") ++seen;
+        return false;
+    };
+    panel->Invalidate();
+    Driver.ProcessMessages();
+    StyleHookMessage = nullptr;
+    EXPECT_GE(seen, 1);
+}
+
+} // namespace
