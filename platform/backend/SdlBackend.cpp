@@ -734,6 +734,14 @@ bool InstallSdlBackend() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // Where the display named cannot be opened SDL falls back to drivers that show nothing on
+    // the desktop (a console's frame buffer, off-screen surfaces): that is no desktop.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (name != "x11" && name != "wayland") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     S = new TSdlState;
     S->WakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
