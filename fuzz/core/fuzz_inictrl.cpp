@@ -6,6 +6,7 @@
 #include "rtl/StringList.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Graphics.h"
 
 #include <cstdio>
 #include <fstream>
@@ -72,6 +73,10 @@ void ReadAll(TQOZIniCtrl& Ini) {
             Try([&] { (void)Ini.ReadFloat(sec, ident, 0); });
             Try([&] { (void)Ini.ReadDateTime(sec, ident, 0); });
             Try([&] { (void)Ini.ReadRect(sec, ident, TRect{}); });
+            Try([&] {
+                TFont font;
+                (void)Ini.ReadFont(sec, ident, &font);
+            });
         }
         Try([&] { Ini.ReadStrings(sec, u"Item", &list); });
         Try([&] { Ini.ReadColorList(sec, &list); });
