@@ -263,12 +263,23 @@ void TCustomForm::CreateParams(TCreateParams& P) {
             P.ExStyle |= WS_EX_CONTEXTHELP;
     }
     if (FFormStyle == fsStayOnTop) P.ExStyle |= WS_EX_TOPMOST;
-    if (FFormStyle == fsMDIChild) P.ExStyle |= WS_EX_MDICHILD;
     if (!Enabled()) P.Style |= WS_DISABLED;
     P.WndParent = nullptr;
-    if (!FMeasuring && Application && Application->MainForm() && Application->MainForm() != this &&
-        Application->MainForm()->HandleAllocated())
-        P.WndParent = Application->MainForm()->Handle_();
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    if (FFormStyle == fsMDIChild) {
+        // An MDI child lives in the client window of the main MDI form.
+        if (!main || main == this || main->FormStyle() != fsMDIForm)
+            throw EInvalidOperation(u"Cannot create form. No MDI forms are currently active");
+        P.ExStyle |= WS_EX_MDICHILD;
+        P.Style = (P.Style & ~WS_POPUP) | WS_CHILD | WS_CLIPSIBLINGS;
+        if (!FMeasuring) {
+            main->HandleNeeded();
+            P.WndParent = main->ClientHandle();
+        }
+        P.WindowClass.style = CS_DBLCLKS;
+        return;
+    }
+    if (!FMeasuring && main && main != this && main->HandleAllocated()) P.WndParent = main->Handle_();
     P.WindowClass.style = CS_DBLCLKS;
 }
 

@@ -227,6 +227,76 @@ TEST_F(TFormsTest, ApplicationExceptionsGoToOnException) {
     Application->OnException = nullptr;
 }
 
+TEST_F(TFormsTest, MdiChildrenLiveInTheFramesClientWindow) {
+    TForm* child = nullptr;
+    TForm* frame = NewForm(0, 0, 600, 400);
+    frame->SetFormStyle(fsMDIForm);
+    // Without an MDI main form there is nowhere to put a child.
+    TForm* early = NewForm();
+    early->SetFormStyle(fsMDIChild);
+    EXPECT_THROW(early->HandleNeeded(), EInvalidOperation);
+    Application->SetMainForm_(frame);
+    frame->Show();
+    ASSERT_NE(frame->ClientHandle(), nullptr);
+    EXPECT_EQ(GetParent(frame->ClientHandle()), frame->Handle());
+    child = NewForm(10, 10, 200, 150);
+    child->SetFormStyle(fsMDIChild);
+    child->Show();
+    EXPECT_EQ(GetParent(child->Handle()), frame->ClientHandle());
+    EXPECT_TRUE(IsWindowVisible(child->Handle()));
+    EXPECT_EQ(child->BoundsRect(), Bounds(10, 10, 200, 150));
+    // Resizing the frame keeps the client window filling it.
+    frame->SetBounds(0, 0, 700, 500);
+    RECT fc{}, cc{};
+    GetClientRect(frame->Handle(), &fc);
+    GetWindowRect(frame->ClientHandle(), &cc);
+    EXPECT_EQ(cc.Width(), fc.Width());
+    EXPECT_THROW(child->ShowModal(), EInvalidOperation);
+    Application->SetMainForm_(nullptr);
+}
+
+TEST_F(TFormsTest, RunEndsWhenTheMainFormCloses) {
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    ASSERT_NE(main, nullptr);
+    Owned.push_back(main);
+    int idles = 0;
+    std::vector<UINT> seen;
+    Application->OnIdle = TIdleEvent([&](TObject*, bool& done) {
+        ++idles;
+        done = true;
+    });
+    Application->OnMessage = TMessageEvent([&](MSG& m, bool&) {
+        if (m.message == WM_APP + 1) seen.push_back(m.message);
+    });
+    main->OnShow = TNotifyEvent([&](TObject*) {
+        PostMessage(main->Handle(), WM_APP + 1, 0, 0);
+        PostMessage(main->Handle(), WM_CLOSE, 0, 0);
+    });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_APP + 1}));
+    EXPECT_GE(idles, 0);
+    main->OnShow = nullptr;
+    Application->OnIdle = nullptr;
+    Application->OnMessage = nullptr;
+    Application->SetMainForm_(nullptr);
+}
+
+TEST_F(TFormsTest, ScalingMultipliesBoundsAndOwnFonts) {
+    TForm* form = NewForm();
+    auto* panel = Make<TTestPanel>(form, "Panel", 10, 20, 100, 50);
+    auto* g = Make<TTestGraphic>(panel, "G", 4, 6, 30, 10);
+    panel->Font()->SetHeight(-12);
+    g->Constraints()->SetMinWidth(0);
+    panel->ScaleForPPI(192);
+    EXPECT_EQ(panel->BoundsRect(), Bounds(20, 40, 200, 100));
+    EXPECT_EQ(g->BoundsRect(), Bounds(8, 12, 60, 20));
+    EXPECT_EQ(panel->Font()->Height(), -24);
+    EXPECT_EQ(panel->CurrentPPI(), 192);
+    EXPECT_EQ(g->Font()->Height(), -24); // follows its parent's font
+}
+
 // ---------------------------------------------------------------------------------------------
 TEST_F(TFormsTest, MessageDialogsAreAnsweredByTheHook) {
     std::vector<TMsgDlgInfo> seen;
