@@ -105,7 +105,7 @@ void TCustomControl::PaintWindow(HDC DC) {
 void TCustomControl::WMPaint(TWMPaint& M) {
     FControlState.Include(csCustomPaint);
     try {
-        PaintHandler(M);
+        TWinControl::WMPaint(M);
     } catch (...) {
         FControlState.Exclude(csCustomPaint);
         throw;

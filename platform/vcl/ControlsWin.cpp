@@ -920,7 +920,40 @@ void TWinControl::PaintHandler(TWMPaint& M) {
     if (!M.DC) EndPaint(FHandle, &ps);
 }
 
-void TWinControl::WMPaint(TWMPaint& M) { PaintHandler(M); }
+void TWinControl::WMPaint(TWMPaint& M) {
+    if (!FDoubleBuffered || M.DC) {
+        PaintHandler(M);
+        return;
+    }
+    // Double buffering: erase and paint into a bitmap, then copy it in one go.
+    RECT cr{};
+    ::GetClientRect(FHandle, &cr);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, std::max(1, int(cr.Right)), std::max(1, int(cr.Bottom)));
+    ReleaseDC(nullptr, screen);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(FHandle, &ps);
+    try {
+        Perform(WM_ERASEBKGND, WPARAM(mem), LPARAM(mem));
+        M.DC = mem;
+        PaintHandler(M);
+        M.DC = nullptr;
+        BitBlt(dc, 0, 0, cr.Right, cr.Bottom, mem, 0, 0, SRCCOPY);
+    } catch (...) {
+        M.DC = nullptr;
+        EndPaint(FHandle, &ps);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(bmp);
+        throw;
+    }
+    EndPaint(FHandle, &ps);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+}
 
 void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& M) {
     if (!FControlStyle.Contains(csOpaque) || ComponentState().Contains(csDesigning)) {

@@ -646,3 +646,85 @@ TEST_F(TControlsInherit, CursorWheelAndTheStyleHookPoint) {
 }
 
 } // namespace
+
+namespace {
+
+// A window class of "the system" that a control builds on: it wants arrows, counts what it
+// receives and tells its parent when clicked.
+int gSysCreates = 0;
+LRESULT SysProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
+    switch (Msg) {
+    case WM_CREATE: ++gSysCreates; return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_LBUTTONUP:
+        SendMessage(GetParent(W), WM_COMMAND, MAKEWPARAM(WORD(GetWindowLongPtr(W, GWLP_ID)), 7), LPARAM(W));
+        return 0;
+    default: return DefWindowProc(W, Msg, WP, LP);
+    }
+}
+
+class TSysControl : public TWinControl {
+    DECLARE_CLASS(TSysControl, TWinControl)
+public:
+    explicit TSysControl(TComponent* AOwner) : TWinControl(AOwner) { FTabStop = true; }
+    std::vector<int> Notifications;
+    void Dispatch(TMessage& M) override {
+        if (M.Msg == CN_COMMAND) {
+            Notifications.push_back(HIWORD(M.WParam));
+            return;
+        }
+        inherited::Dispatch(M);
+    }
+
+protected:
+    void CreateParams(TCreateParams& P) override {
+        inherited::CreateParams(P);
+        CreateSubClass(P, u"QozSysTest");
+    }
+};
+IMPLEMENT_CLASS(TSysControl)
+
+using TControlsSubclass = TControlsTest;
+
+TEST_F(TControlsSubclass, SystemClassKeepsItsProcedureAndNotificationsComeBack) {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &SysProc;
+    wc.hInstance = HInstance;
+    wc.lpszClassName = u"QozSysTest";
+    ASSERT_TRUE(RegisterClass(&wc));
+    gSysCreates = 0;
+    TForm* form = NewForm(0, 0, 400, 300);
+    auto* sys = Make<TSysControl>(form, "Sys", 10, 10, 100, 30);
+    form->Show();
+    EXPECT_EQ(gSysCreates, 1);
+    EXPECT_EQ(sys->DefWndProc(), &SysProc);
+    EXPECT_EQ(sys->Perform(WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+    Driver.Click(sys->Handle(), 5, 5);
+    EXPECT_EQ(sys->Notifications, (std::vector<int>{7}));
+    // It wants arrows, so they stay with it instead of moving the focus.
+    auto* other = Make<TTestButton>(form, "Other", 10, 60, 75, 25);
+    sys->SetFocus();
+    Driver.KeyPress(VK_DOWN);
+    EXPECT_EQ(FindControl(GetFocus()), sys);
+    (void)other;
+    delete form;
+    Owned.clear();
+    UnregisterClass(u"QozSysTest", HInstance);
+}
+
+TEST_F(TControlsSubclass, DoubleBufferedControlsPaintTheSame) {
+    TForm* form = NewForm(0, 0, 400, 300);
+    auto* panel = Make<TTestPanel>(form, "Panel", 10, 10, 200, 100);
+    panel->SetColor(clWhite);
+    auto* g = Make<TTestGraphic>(panel, "G", 10, 10, 40, 40);
+    g->PaintColor = clRed;
+    panel->SetDoubleBuffered(true);
+    form->Show();
+    Driver.ProcessMessages();
+    EXPECT_EQ(Backend.Pixel(panel->Handle(), 15, 15), 0xFF0000u);
+    EXPECT_EQ(Backend.Pixel(panel->Handle(), 100, 80), 0xFFFFFFu);
+    EXPECT_GT(panel->Paints, 0);
+}
+
+} // namespace
