@@ -108,8 +108,10 @@ SDL_HitTestResult SDLCALL HitTest(SDL_Window* win, const SDL_Point* pt, void* da
         S->CaptionPressAt = at;
         if (twice) PostMessage(s->Wnd, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(WORD(at.X), WORD(at.Y)));
     }
+    // A maximized window neither moves nor sizes; its caption's presses go to the platform.
+    if (maximized) return SDL_HITTEST_NORMAL;
     switch (h) {
-    case HTCAPTION: return maximized ? SDL_HITTEST_NORMAL : SDL_HITTEST_DRAGGABLE;
+    case HTCAPTION: return SDL_HITTEST_DRAGGABLE;
     case HTLEFT: return SDL_HITTEST_RESIZE_LEFT;
     case HTRIGHT: return SDL_HITTEST_RESIZE_RIGHT;
     case HTTOP: return SDL_HITTEST_RESIZE_TOP;
