@@ -233,6 +233,8 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Canvas
+enum TFillStyle { fsSurface, fsBorder };
+REGISTER_ENUM(TFillStyle, fsSurface, fsBorder)
 using TCopyMode = Integer;
 inline constexpr TCopyMode cmBlackness = BLACKNESS, cmDstInvert = DSTINVERT, cmMergeCopy = MERGECOPY,
     cmMergePaint = MERGEPAINT, cmNotSrcCopy = NOTSRCCOPY, cmNotSrcErase = NOTSRCERASE, cmPatCopy = PATCOPY,
@@ -291,7 +293,8 @@ public:
     void Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
     void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
     void Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
-    void FloodFill(int X, int Y, TColor Color, bool Surface);
+    // fsSurface fills the area of Color around (X, Y); fsBorder fills up to a border of Color.
+    void FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle);
     void TextOut(int X, int Y, const String& Text);
     void TextRect(const TRect& Rect, int X, int Y, const String& Text);
     TSize TextExtent(const String& Text);

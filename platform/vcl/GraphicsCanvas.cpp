@@ -254,7 +254,7 @@ void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int 
     Changed();
 }
 
-void TCanvas::FloodFill(int X, int Y, TColor Color, bool Surface) {
+void TCanvas::FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle) {
     // A scan-line fill over the pixels: the GDI layer has no flood fill of its own.
     Changing();
     RequiredState({csHandleValid, csBrushValid});
@@ -265,8 +265,8 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, bool Surface) {
     std::vector<uint8_t> inside(size_t(w) * h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            COLORREF c = GetPixel(FHandle, clip.Left + x, clip.Top + y) & 0xFFFFFF;
-            inside[size_t(y) * w + x] = Surface ? (c == target) : (c != target);
+            COLORREF c = COLORREF(Pixels(clip.Left + x, clip.Top + y)) & 0xFFFFFF;
+            inside[size_t(y) * w + x] = FillStyle == fsSurface ? (c == target) : (c != target);
         }
     std::vector<uint8_t> fill(size_t(w) * h, 0);
     std::vector<TPoint> stack{{X - clip.Left, Y - clip.Top}};

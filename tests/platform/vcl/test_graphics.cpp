@@ -184,6 +184,19 @@ TEST(Canvas, ShapesLinesAndPixels) {
     c->Polygon(tri);
     EXPECT_EQ(Px(*b, 1, 18), clYellow);
 
+    auto ff = Filled(8, 8, clWhite);
+    ff->Canvas()->Brush()->SetStyle(bsClear);
+    ff->Canvas()->Rectangle(1, 1, 7, 7); // a black frame
+    ff->Canvas()->Brush()->SetColor(clAqua);
+    ff->Canvas()->FloodFill(3, 3, clBlack, fsBorder);
+    EXPECT_EQ(Px(*ff, 3, 3), clAqua);
+    EXPECT_EQ(Px(*ff, 1, 1), clBlack);
+    EXPECT_EQ(Px(*ff, 0, 0), clWhite) << "the frame stops the fill";
+    ff->Canvas()->Brush()->SetColor(clLime);
+    ff->Canvas()->FloodFill(0, 0, clWhite, fsSurface);
+    EXPECT_EQ(Px(*ff, 7, 7), clLime);
+    EXPECT_EQ(Px(*ff, 4, 4), clAqua);
+
     c->SetPixels(19, 19, clFuchsia);
     EXPECT_EQ(c->Pixels(19, 19), clFuchsia);
     EXPECT_EQ(c->ClipRect(), Rect(0, 0, 20, 20));
