@@ -1258,7 +1258,25 @@ void TWinControl::WMContextMenu(TWMContextMenu& M) {
     TControl::WMContextMenu(M);
 }
 
-void TWinControl::WMMouseActivate(TMessage& M) { DefaultHandler(M); }
+void TWinControl::WMMouseActivate(TMessage& M) {
+    if (OnMouseActivate && !ComponentState().Contains(csDesigning)) {
+        UINT mouseMsg = HIWORD(M.LParam);
+        TMouseButton button = (mouseMsg == WM_RBUTTONDOWN || mouseMsg == WM_RBUTTONDBLCLK)   ? mbRight
+                              : (mouseMsg == WM_MBUTTONDOWN || mouseMsg == WM_MBUTTONDBLCLK) ? mbMiddle
+                                                                                             : mbLeft;
+        POINT p{};
+        GetCursorPos(&p);
+        TPoint cp = ScreenToClient(p);
+        TMouseActivate ma = maDefault;
+        OnMouseActivate(this, button, KeyboardStateToShiftState(), cp.X, cp.Y, int(SHORT(LOWORD(M.LParam))), ma);
+        static const LRESULT results[] = {0, MA_ACTIVATE, MA_ACTIVATEANDEAT, MA_NOACTIVATE, MA_NOACTIVATEANDEAT};
+        if (ma != maDefault) {
+            M.Result = results[ma];
+            return;
+        }
+    }
+    DefaultHandler(M);
+}
 
 void TWinControl::CMMouseWheel(TCMMouseWheel& M) {
     TControl::CMMouseWheel(M);

@@ -192,6 +192,24 @@ TEST_F(TFormsTest, ActivationFocusAndScreenBookkeeping) {
     a->OnActivate = a->OnDeactivate = b->OnActivate = nullptr;
 }
 
+TEST_F(TFormsTest, OnMouseActivateCanKeepAFormInactive) {
+    TForm* a = NewForm(10, 10, 200, 150);
+    TForm* b = NewForm(300, 10, 200, 150);
+    auto* pb = Make<TTestPanel>(b, "PB", 10, 10, 100, 50);
+    TMouseActivate answer = maNoActivate;
+    pb->OnMouseActivate = TMouseActivateEvent(
+        [&](TObject*, TMouseButton, TShiftState, int, int, int, TMouseActivate& ma) { ma = answer; });
+    b->Show();
+    a->Show();
+    ASSERT_EQ(Screen->ActiveCustomForm(), a);
+    Driver.Click(pb->Handle(), 5, 5);
+    EXPECT_EQ(Screen->ActiveCustomForm(), a);
+    answer = maDefault;
+    Driver.Click(pb->Handle(), 5, 5);
+    EXPECT_EQ(Screen->ActiveCustomForm(), b);
+    pb->OnMouseActivate = nullptr;
+}
+
 TEST_F(TFormsTest, PositionAndBorderStyle) {
     TForm* f = NewForm(0, 0, 400, 300);
     f->SetPosition(poScreenCenter);
