@@ -336,6 +336,20 @@ TEST_F(WmTest, MovingAndSizingSequence) {
     EXPECT_EQ(r, Rect(0, 0, 250, GetSystemMetrics(SM_CYMINTRACK))); // capped width, minimum height
 }
 
+TEST_F(WmTest, HidingTheActiveWindowSequence) {
+    HWND a = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(0, 0, 300, 200));
+    HWND b = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(400, 0, 300, 200));
+    Log().Clear();
+    Log().Only = {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE};
+    ShowWindow(b, SW_HIDE);
+    EXPECT_TRUE(SequenceIs(Log().Entries, {
+        SentW(b, WM_SHOWWINDOW, FALSE), Sent(b, WM_WINDOWPOSCHANGING), Sent(a, WM_WINDOWPOSCHANGING),
+        Sent(a, WM_WINDOWPOSCHANGED), SentW(b, WM_NCACTIVATE, FALSE), SentWL(b, WM_ACTIVATE, WA_INACTIVE, LPARAM(a)),
+        SentW(a, WM_NCACTIVATE, TRUE), SentWL(a, WM_ACTIVATE, WA_ACTIVE, LPARAM(b)), Sent(b, WM_WINDOWPOSCHANGED)}));
+    EXPECT_FALSE(Backend.SurfaceVisible(b));
+    EXPECT_EQ(GetFocus(), a);
+}
+
 TEST_F(WmTest, ShowWindowStates) {
     HWND h = Top(WS_OVERLAPPEDWINDOW, Bounds(100, 100, 300, 200));
     EXPECT_FALSE(ShowWindow(h, SW_SHOW)); // was hidden
