@@ -142,6 +142,17 @@ BOOL OpenClipboard(HWND h) {
     c.Open = true;
     c.OpenedBy = h;
     c.Emptied = false;
+    // Another program may have taken the desktop's clipboard since: what we hold is stale.
+    const TWinBackend* b = G().Backend;
+    String desk, ours;
+    if (b && b->GetClipboardText && b->GetClipboardText(desk)) {
+        bool haveOurs = CurrentText(ours);
+        if ((haveOurs && ours != desk) || (!c.Owner && !c.Data.empty())) {
+            for (auto& d : c.Data) FreeData(d.first, d.second);
+            c.Data.clear();
+            c.Owner = nullptr;
+        }
+    }
     return TRUE;
 }
 

@@ -176,3 +176,46 @@ TEST(WmSystemMetrics, OneTableForMetricsAndParameters) {
     GetWindowRect(GetDesktopWindow(), &d);
     EXPECT_EQ(d, Rect(0, 0, 800, 600));
 }
+
+namespace {
+String gDesktopText;
+bool gDesktopHas = false;
+bool FakeSetText(const String& t) {
+    gDesktopText = t;
+    gDesktopHas = true;
+    return true;
+}
+bool FakeGetText(String& t) {
+    t = gDesktopText;
+    return gDesktopHas;
+}
+} // namespace
+
+TEST_F(WmTest, ClipboardTextMeetsTheDesktopClipboard) {
+    TWinBackend fake{};
+    fake.Name = "fake";
+    fake.SetClipboardText = &FakeSetText;
+    fake.GetClipboardText = &FakeGetText;
+    const TWinBackend* saved = GetWinBackend();
+    SetWinBackend(&fake);
+    gDesktopHas = false;
+    HWND h = Top(WS_POPUP);
+    OpenClipboard(h);
+    EmptyClipboard();
+    HGLOBAL m = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memcpy(GlobalLock(m), u"abc", 8);
+    GlobalUnlock(m);
+    SetClipboardData(CF_UNICODETEXT, m);
+    CloseClipboard();
+    EXPECT_EQ(gDesktopText, u"abc"); // handed to the desktop on closing
+    // Another program copies: the next opening sees its text, not the stale one.
+    gDesktopText = u"from elsewhere";
+    OpenClipboard(h);
+    HGLOBAL got = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(String(static_cast<const Char*>(GlobalLock(got))), u"from elsewhere");
+    GlobalUnlock(got);
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    CloseClipboard();
+    SetWinBackend(saved);
+}
