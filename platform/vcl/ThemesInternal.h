@@ -1,0 +1,61 @@
+#pragma once
+// The parsed form of a style, shared by the style-file reader, the drawer and the services.
+#include "vcl/Themes.h"
+
+#include <map>
+#include <string>
+
+enum TFillKind { fkNone, fkSolid, fkVertical, fkHorizontal };
+
+// How one element part in one state is painted.
+struct TRecipe {
+    TFillKind Fill = fkSolid;
+    TColor Fill1 = clNone;      // solid colour, or the top/left stop
+    TColor Fill2 = clNone;      // bottom/right stop of a gradient
+    TColor Border = clNone;     // clNone: no border
+    int BorderWidth = 1;
+    int Radius = 0;
+    TColor Highlight = clNone;  // one-pixel inner line along the top and left
+    TColor Glyph = clNone;      // arrows, check marks, radio dots, caption-button signs
+    TColor Text = clNone;       // text drawn on this part
+};
+
+inline constexpr int kSysColorCount = 31;
+
+struct TStyleData {
+    String Name;
+    bool Dark = false;
+    bool System = false;
+    TColor StyleColors[scStyleColorCount]{};
+    TColor StyleFonts[sfStyleFontCount]{};
+    TColor SysColors[kSysColorCount]{};
+    int CaptionHeight = 26;
+    int FrameWidth = 4;
+    int ScrollBarSize = 16;
+    // Keys "family.part.state" (see the recipe names in ThemesStyleFile.cpp).
+    std::map<std::string, TRecipe> Recipes;
+
+    const TRecipe& Recipe(const std::string& Key) const;
+};
+
+// Colour arithmetic on plain RGB values (0x00BBGGRR).
+TColor MixColor(TColor A, TColor B, int PercentOfB);
+TColor Lighten(TColor C, int Percent);
+TColor Darken(TColor C, int Percent);
+double ContrastRatio(TColor A, TColor B);
+
+// The recipe key and background an element's text sits on, used both to derive readable text
+// colours and to check them.
+struct TFontBackground {
+    TStyleFont Font;
+    const char* RecipeKey; // the text sits on this recipe's fill (both stops count)
+    bool Disabled;         // disabled text needs less contrast
+};
+const std::vector<TFontBackground>& FontBackgrounds();
+
+// The system style: classic system colours, no recipes used.
+std::shared_ptr<const TStyleData> SystemStyleData();
+
+// Painting from recipes (ThemesDraw.cpp).
+bool DrawStyleElement(HDC DC, const TStyleData& Style, const TThemedElementDetails& Details, const TRect& R);
+std::string RecipeKeyOf(const TThemedElementDetails& Details);
