@@ -4,7 +4,9 @@
 #include "rtl/Resources.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
 #include "vcl/ThemesInternal.h"
 #include "win/UxTheme.h"
 
@@ -482,6 +484,32 @@ AnsiString ReadFile(const String& FileName) {
 
 TCustomStyleServices* StyleServices() { return State().Active; }
 
+namespace {
+
+void SendStyleChanged(TWinControl* Control) {
+    Control->Perform(CM_STYLECHANGED, 0, 0);
+    for (int i = 0; i < Control->ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(Control->Controls(i))) SendStyleChanged(w);
+        else Control->Controls(i)->Perform(CM_STYLECHANGED, 0, 0);
+}
+
+// Every form that lets the style paint it takes the new look at once: its windows are made
+// anew (the non-client area and class of a window depend on the style) and every control hears
+// CM_STYLECHANGED so that whatever it caches from the old style is rebuilt.
+void NotifyForms() {
+    if (!Screen) return;
+    std::vector<TCustomForm*> forms;
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) forms.push_back(Screen->CustomForms(i));
+    for (TCustomForm* f : forms) {
+        if (f->StyleElements().Empty()) continue;
+        if (f->HandleAllocated()) f->RecreateWnd();
+        SendStyleChanged(f);
+        if (f->HandleAllocated()) f->Invalidate();
+    }
+}
+
+} // namespace
+
 void TStyleEngine::RegisterStyleHook(TClass ControlClass, TClass StyleHookClass) {
     auto& h = State().Hooks;
     if (!ControlClass || !StyleHookClass) return;
@@ -536,7 +564,9 @@ void TStyleManager::SetStyle(TStyleServicesHandle Handle) {
     bool known = st == s.System.get();
     for (auto& r : s.Styles) known = known || r->Services.get() == st;
     if (!st || !known) throw EStyleEngineException(u"Invalid style handle.");
+    if (s.Active == st) return;
     s.Active = st;
+    NotifyForms();
 }
 
 bool TStyleManager::TrySetStyle(const String& Name, bool ShowErrorDialog) {
