@@ -2,6 +2,7 @@
 // thunks that turn bound methods into window procedures.
 
 #include "WndInternal.h"
+#include "win/CrossProcess.h"
 #include "rtl/Clock.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Threads.h"
@@ -44,8 +45,13 @@ const TWinBackend* GetWinBackend() { return G().Backend; }
 // ---------------------------------------------------------------------------------------------
 // Sending and posting.
 LRESULT SendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    TWnd* w = FromHandle(h);
-    if (!w) return 0;
+    TWnd* w = FromHandleQuiet(h);
+    if (!w) {
+        LRESULT r = 0;
+        if (IsForeignHandle(h) && OnUIThread()) CrossProcessSend(h, msg, wp, lp, r);
+        else SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return r;
+    }
     if (!OnUIThread()) {
         // Sending across threads is not marshalled: the caller must post.
         SetLastError(5);

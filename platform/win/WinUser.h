@@ -928,3 +928,11 @@ inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
 inline constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
 inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
+
+// The block that WM_COPYDATA carries (lParam); it also crosses to windows of other processes.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    LPVOID lpData;
+};
+using TCopyDataStruct = COPYDATASTRUCT;

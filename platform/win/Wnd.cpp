@@ -1,6 +1,7 @@
 // Windows: handles, classes, atoms, the tree and z-order, geometry, creation and destruction.
 
 #include "WndInternal.h"
+#include "win/CrossProcess.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Threads.h"
 
@@ -22,9 +23,14 @@ bool OnUIThread() { return G().UIThread == 0 || G().UIThread == CurrentThreadId(
 bool TWnd::IsTopLevel() const { return Parent && !Parent->Parent; }
 
 // ---------------------------------------------------------------------------------------------
-// Handles: slot and generation, so that a stale handle never names a new window.
+// Handles: the process tag, a generation and the slot, so that a stale handle never names a new
+// window and a handle another process wrote to shared memory names that process's window.
+//   bits 24-31 process tag, 15-23 generation, 2-14 slot
+static constexpr unsigned kSlotLimit = 1u << 13, kGenMask = 0x1FF;
+static unsigned SlotOf(std::uintptr_t v) { return unsigned((v >> 2) & (kSlotLimit - 1)); }
 static HWND MakeHandle(unsigned slot, std::uint16_t gen) {
-    return reinterpret_cast<HWND>((std::uintptr_t(gen & 0x3FFF) << 18) | (std::uintptr_t(slot) << 2));
+    return reinterpret_cast<HWND>((std::uintptr_t(ProcessTag()) << 24) | (std::uintptr_t(gen & kGenMask) << 15) |
+                                  (std::uintptr_t(slot) << 2));
 }
 
 static HWND AllocHandle(TWnd* w) {
@@ -35,11 +41,11 @@ static HWND AllocHandle(TWnd* w) {
         g.FreeSlots.pop_back();
     } else {
         slot = unsigned(g.Slots.size());
-        if (slot > 0xFFFF) return nullptr;
+        if (slot >= kSlotLimit) return nullptr;
         g.Slots.push_back(nullptr);
         g.Gens.push_back(0);
     }
-    std::uint16_t gen = std::uint16_t((g.Gens[slot] + 1) & 0x3FFF);
+    std::uint16_t gen = std::uint16_t((g.Gens[slot] + 1) & kGenMask);
     if (gen == 0) gen = 1;
     g.Gens[slot] = gen;
     g.Slots[slot] = w;
@@ -48,7 +54,7 @@ static HWND AllocHandle(TWnd* w) {
 
 static void FreeHandle(HWND h) {
     TState& g = G();
-    unsigned slot = unsigned((std::uintptr_t(h) >> 2) & 0xFFFF);
+    unsigned slot = SlotOf(std::uintptr_t(h));
     if (slot < g.Slots.size() && g.Slots[slot] && g.Slots[slot]->Handle == h) {
         g.Slots[slot] = nullptr;
         g.FreeSlots.push_back(slot);
@@ -59,7 +65,7 @@ TWnd* FromHandleQuiet(HWND h) {
     std::uintptr_t v = std::uintptr_t(h);
     if (!v || (v & 3) || (v >> 32)) return nullptr;
     TState& g = G();
-    unsigned slot = unsigned((v >> 2) & 0xFFFF);
+    unsigned slot = SlotOf(v);
     if (slot >= g.Slots.size()) return nullptr;
     TWnd* w = g.Slots[slot];
     return (w && w->Handle == h && !w->Dead) ? w : nullptr;
@@ -188,6 +194,9 @@ void EnsureInit() {
     g.UIThread = CurrentThreadId();
     // Work that threads queue for the main thread wakes its message loop, which runs it.
     if (!WakeMainThread) WakeMainThread = TNotifyEvent([](TObject*) { WakeMessageQueue(); });
+    // Other processes may send to our windows (WM_COPYDATA); their messages arrive as
+    // synchronised work on this thread.
+    StartCrossProcessListener();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &DesktopProc;
@@ -849,7 +858,10 @@ BOOL DestroyWindow(HWND h) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND h) { return FromHandleQuiet(h) != nullptr; }
+BOOL IsWindow(HWND h) {
+    if (FromHandleQuiet(h)) return TRUE;
+    return IsForeignHandle(h) && CrossProcessIsWindow(h);
+}
 
 BOOL IsWindowVisible(HWND h) {
     TWnd* w = FromHandleQuiet(h);
