@@ -417,6 +417,9 @@ TManagerState& State() {
     if (!s.System) {
         s.System = std::make_unique<TCustomStyleServices>(SystemStyleData());
         s.Active = s.System.get();
+        // Every windowed control offers its messages to the style hooks.
+        StyleHookMessage = &TStyleEngine::HandleMessage;
+        s.Hooks.emplace_back(TCustomForm::StaticClass(), TFormStyleHook::StaticClass());
     }
     return s;
 }
@@ -637,6 +640,7 @@ void TStyleManager::ResetForTesting() {
     auto& s = State();
     s.Active = s.System.get();
     s.Styles.clear();
+    s.Hooks.assign(1, {TCustomForm::StaticClass(), TFormStyleHook::StaticClass()});
     s.ResourcesDone = false;
     s.ErrorHook = nullptr;
 }

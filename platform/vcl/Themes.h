@@ -409,8 +409,39 @@ TCustomStyleServices* StyleServices();
 
 // Style hooks paint a control under a custom style; the manager picks the one registered for the
 // nearest ancestor of the control's class.
+class TWinControl;
+struct TMessage;
+
 class TStyleHook : public TObject {
     DECLARE_CLASS(TStyleHook, TObject)
+public:
+    using TOwnerType = TWinControl; // class references build a hook for its control
+    explicit TStyleHook(TWinControl* AControl) : FControl(AControl) {}
+    TWinControl* Control() const { return FControl; }
+    // True when the hook handled the message; the control then does not see it.
+    virtual bool HandleMessage(TMessage& Message);
+
+protected:
+    // The control's StyleElements: which of font, client and border the style may paint.
+    bool StyleFont() const;
+    bool StyleClient() const;
+    bool StyleBorder() const;
+
+private:
+    TWinControl* FControl;
+};
+
+// Forms: the non-client area (caption bar with its text and buttons, borders) and the client
+// background, in the active style.
+class TFormStyleHook : public TStyleHook {
+    DECLARE_CLASS(TFormStyleHook, TStyleHook)
+public:
+    using TStyleHook::TStyleHook;
+    bool HandleMessage(TMessage& Message) override;
+    // Paints the frame of a window whose bounds are WindowRect and whose client area is
+    // ClientRect, both relative to the window's top-left; the client area is left alone.
+    static void PaintNonClient(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const String& Caption,
+        bool Active, DWORD Style);
 };
 
 class TStyleEngine {
@@ -419,6 +450,8 @@ public:
     static void UnRegisterStyleHook(TClass ControlClass, TClass StyleHookClass);
     // The hook class for ControlClass or its nearest registered ancestor; null when none.
     static TClass FindStyleHook(TClass ControlClass);
+    // Routes a control's message to its hook under a custom style; false when none handled it.
+    static bool HandleMessage(TWinControl* Control, TMessage& Message);
 };
 
 struct TStyleInfo {

@@ -3,6 +3,7 @@
 #include "backend/TestDriver.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
 #include "vcl/Themes.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +62,44 @@ TEST_F(SwitchingTest, StyledFormsRecreateTheirWindowsAndTellEveryControl) {
     // A failed switch leaves everything alone too.
     EXPECT_FALSE(TStyleManager::TrySetStyle(u"Missing", false));
     EXPECT_EQ(nested->StyleChanges, 1);
+}
+
+TEST_F(SwitchingTest, FormHookPaintsClientAndFrameOnlyWhereStyleElementsAllow) {
+    std::unique_ptr<TCustomForm> form(TCustomForm::CreateNew(nullptr));
+    form->SetBounds(10, 10, 200, 120);
+    form->HandleNeeded();
+    TBitmap bmp(40, 40);
+    HDC dc = bmp.Canvas()->Handle();
+    auto erase = [&] {
+        RECT all{0, 0, 40, 40};
+        HBRUSH magenta = CreateSolidBrush(0xFF00FF);
+        FillRect(dc, &all, magenta);
+        DeleteObject(magenta);
+        form->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
+        return TColor(GetPixel(dc, 5, 5) & 0xFFFFFF);
+    };
+
+    // The system style leaves the form to its classic painting.
+    TColor classic = erase();
+    TStyleManager::SetStyle(u"Carbon");
+    form->HandleNeeded(); // the switch dropped the old window; a hidden form makes it on demand
+    EXPECT_EQ(erase(), StyleServices()->GetStyleColor(scWindow));
+    form->SetStyleElements({seFont, seBorder});
+    EXPECT_EQ(erase(), classic);
+
+    // The frame: caption bar in the style's colours, active and inactive apart; the client
+    // area untouched.
+    TBitmap frame(200, 100);
+    HDC fdc = frame.Canvas()->Handle();
+    RECT all{0, 0, 200, 100};
+    HBRUSH magenta = CreateSolidBrush(0xFF00FF);
+    FillRect(fdc, &all, magenta);
+    TRect client(4, 30, 196, 96);
+    TFormStyleHook::PaintNonClient(fdc, TRect(0, 0, 200, 100), client, u"Caption", true, WS_OVERLAPPEDWINDOW);
+    TColor active = TColor(GetPixel(fdc, 100, 6) & 0xFFFFFF);
+    EXPECT_EQ(TColor(GetPixel(fdc, 100, 60) & 0xFFFFFF), TColor(0xFF00FF));
+    EXPECT_NE(TColor(GetPixel(fdc, 1, 60) & 0xFFFFFF), TColor(0xFF00FF));
+    TFormStyleHook::PaintNonClient(fdc, TRect(0, 0, 200, 100), client, u"Caption", false, WS_OVERLAPPEDWINDOW);
+    EXPECT_NE(TColor(GetPixel(fdc, 100, 6) & 0xFFFFFF), active);
+    DeleteObject(magenta);
 }

@@ -1,0 +1,142 @@
+// Style hooks: under a custom style a hook paints what the classic window procedure would.
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Themes.h"
+#include "vcl/ThemesInternal.h"
+#include "win/WinUser.h"
+
+#include <map>
+#include <memory>
+
+IMPLEMENT_CLASS(TFormStyleHook)
+
+namespace {
+
+std::map<TWinControl*, std::unique_ptr<TStyleHook>>& Hooks() {
+    static std::map<TWinControl*, std::unique_ptr<TStyleHook>> m;
+    return m;
+}
+
+void FillSolid(HDC DC, const TRect& R, TColor C) {
+    HBRUSH b = CreateSolidBrush(COLORREF(C & 0xFFFFFF));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+}
+
+// The window manager owns the layout of the frame (hit testing and sizing stay with it), so
+// the hook paints into the same places it uses.
+struct TFrameLayout {
+    TRect Caption, Close, Max, Min;
+};
+
+TFrameLayout Layout(const TRect& W, const TRect& C, DWORD Style) {
+    TFrameLayout l;
+    int frame = C.Left;
+    if ((Style & WS_CAPTION) == WS_CAPTION && C.Top > frame) {
+        l.Caption = TRect(frame, frame, W.Width() - frame, C.Top);
+        int h = l.Caption.Height();
+        int bw = std::max(h, GetSystemMetrics(SM_CXSIZE));
+        int x = l.Caption.Right;
+        if (Style & WS_SYSMENU) {
+            l.Close = TRect(x - bw, l.Caption.Top, x, l.Caption.Bottom);
+            x -= bw;
+            if (Style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
+                l.Max = TRect(x - bw, l.Caption.Top, x, l.Caption.Bottom);
+                x -= bw;
+                l.Min = TRect(x - bw, l.Caption.Top, x, l.Caption.Bottom);
+            }
+        }
+    }
+    return l;
+}
+
+} // namespace
+
+bool TStyleHook::StyleFont() const { return FControl->StyleElements().Contains(seFont); }
+bool TStyleHook::StyleClient() const { return FControl->StyleElements().Contains(seClient); }
+bool TStyleHook::StyleBorder() const { return FControl->StyleElements().Contains(seBorder); }
+
+bool TStyleHook::HandleMessage(TMessage&) { return false; }
+
+void TFormStyleHook::PaintNonClient(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const String& Caption,
+    bool Active, DWORD Style) {
+    TCustomStyleServices* s = StyleServices();
+    TRect w(0, 0, WindowRect.Width(), WindowRect.Height());
+    int saved = SaveDC(DC);
+    ExcludeClipRect(DC, ClientRect.Left, ClientRect.Top, ClientRect.Right, ClientRect.Bottom);
+    s->DrawElement(DC, s->GetElementDetails(Active ? twFrameLeftActive : twFrameLeftInactive), w);
+    TFrameLayout l = Layout(WindowRect, ClientRect, Style);
+    if (!l.Caption.IsEmpty()) {
+        TThemedElementDetails cap = s->GetElementDetails(Active ? twCaptionActive : twCaptionInactive);
+        s->DrawElement(DC, cap, l.Caption);
+        TRect text(l.Caption.Left + 6, l.Caption.Top, (l.Min.IsEmpty() ? l.Close.IsEmpty() ? l.Caption : l.Close : l.Min).Left - 4, l.Caption.Bottom);
+        if (l.Min.IsEmpty() && l.Close.IsEmpty()) text.Right = l.Caption.Right - 4;
+        TColor color = s->GetStyleFontColor(Active ? sfCaptionTextNormal : sfCaptionTextInactive);
+        s->DrawText(DC, cap, Caption, text, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX), color);
+        auto button = [&](const TRect& r, TThemedWindow normal, TThemedWindow disabled) {
+            if (r.IsEmpty()) return;
+            TRect b(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+            s->DrawElement(DC, s->GetElementDetails(Active ? normal : disabled), b);
+        };
+        button(l.Close, twCloseButtonNormal, twCloseButtonNormal);
+        button(l.Max, (Style & WS_MAXIMIZEBOX) ? twMaxButtonNormal : twMaxButtonDisabled, twMaxButtonDisabled);
+        button(l.Min, (Style & WS_MINIMIZEBOX) ? twMinButtonNormal : twMinButtonDisabled, twMinButtonDisabled);
+    }
+    RestoreDC(DC, saved);
+}
+
+bool TFormStyleHook::HandleMessage(TMessage& Message) {
+    TWinControl* c = Control();
+    auto* form = dynamic_cast<TCustomForm*>(c);
+    if (!form || !c->HandleAllocated()) return false;
+    HWND wnd = c->Handle();
+    switch (Message.Msg) {
+    case WM_NCPAINT:
+    case WM_NCACTIVATE: {
+        if (!StyleBorder()) return false;
+        bool active = Message.Msg == WM_NCACTIVATE ? Message.WParam != 0 : form->Active();
+        RECT wr{}, cr{};
+        GetWindowRect(wnd, &wr);
+        GetClientRect(wnd, &cr);
+        POINT origin{0, 0};
+        ClientToScreen(wnd, &origin);
+        TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
+        HDC dc = GetWindowDC(wnd);
+        if (dc) {
+            PaintNonClient(dc, wr, client, form->Caption(), active, DWORD(GetWindowLong(wnd, GWL_STYLE)));
+            ReleaseDC(wnd, dc);
+        }
+        Message.Result = 1;
+        return true;
+    }
+    case WM_ERASEBKGND: {
+        if (!StyleClient()) return false;
+        HDC dc = reinterpret_cast<HDC>(Message.WParam);
+        RECT cr{};
+        GetClientRect(wnd, &cr);
+        FillSolid(dc, cr, StyleServices()->GetStyleColor(scWindow));
+        Message.Result = 1;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool TStyleEngine::HandleMessage(TWinControl* Control, TMessage& Message) {
+    auto& hooks = Hooks();
+    if (Message.Msg == WM_NCDESTROY) {
+        hooks.erase(Control);
+        return false;
+    }
+    if (!TStyleManager::IsCustomStyleActive() || !Control) return false;
+    TClass hookClass = FindStyleHook(Control->ClassType());
+    if (!hookClass) return false;
+    auto it = hooks.find(Control);
+    if (it == hooks.end() || it->second->ClassType() != hookClass) {
+        // A hook is built for its control; a control at a reused address gets a fresh one.
+        auto* hook = dynamic_cast<TStyleHook*>(hookClass->Create(Control));
+        if (!hook) return false;
+        it = hooks.insert_or_assign(Control, std::unique_ptr<TStyleHook>(hook)).first;
+    }
+    return it->second->HandleMessage(Message);
+}
