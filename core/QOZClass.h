@@ -216,3 +216,377 @@ template <class I> bool QOZSupports(TComponent* Instance, const TGUID& IID, I*& 
     Intf = own;
     return found;
 }
+
+// =============================================================================================
+// Application object, timer pool and timers.
+
+#include "core/QOZProcs.h" // TQOZPathPrefix
+#include "rtl/Threads.h"
+#include "win/WinUser.h"
+
+#include <atomic>
+#include <memory>
+
+class TBitmap;
+class TStrings;
+class TQOZIniCtrl;
+class TQOZTimerPool;
+class TQOZTimerItem;
+
+enum TQOZApplicationOption : Byte {
+    aoAutoRealizePalette, aoMouseCtrlActive, aoLogAlwaysClear, aoLogException, aoLogHeader, aoLogNr,
+    aoLogTime, aoLogDate
+};
+using TQOZApplicationOptions = TSet<TQOZApplicationOption>;
+enum TQOZEditMode : Byte { emInsert, emShift, emCtrl, emAlt, emCaps, emNum, emScroll };
+using TQOZEditModes = TSet<TQOZEditMode>;
+enum TQOZLogAction : Byte { laNone, laClearLog, laBackupLog };
+
+using TQOZExceptionEvent = TEvent<TObject*, Exception*, bool&>;
+using TQOZMaxLogSizeEvent = TEvent<TObject*, const String&, bool&>;
+using TQOZHeaderWriteEvent = TEvent<TObject*, TStrings*>;
+using TQOZDataReceiverEvent = TEvent<TObject*, void*, Integer>;
+using TQOZTimerPoolEvent = TEvent<TObject*, Word, Integer>;
+
+// The private theme-changed control message.
+inline constexpr UINT CM_QOZTHEMECHANGED = 0x5E9;
+
+// The shared block of the previous-instance exchange: four 32-bit handle values.
+struct TQOZMemMapArr {
+    Cardinal hPrevInst;
+    Cardinal hPrevAppWin;
+    Cardinal hPrevMainWin;
+    Cardinal hMonWin;
+};
+static_assert(sizeof(TQOZMemMapArr) == 16);
+
+inline constexpr Word QOZTimerStart = 0xFD00;
+inline constexpr Integer QOZ_DEFINTERVAL = 50;
+
+class TQOZApplication : public TComponent {
+    DECLARE_CLASS(TQOZApplication, TComponent)
+public:
+    explicit TQOZApplication(TComponent* AOwner);
+    ~TQOZApplication() override;
+
+    // Theme.
+    TQOZThemeMode ThemeGlobalMode() const { return FGlobalThemeMode; }
+    void SetGlobalThemeMode(TQOZThemeMode Value);
+    bool UseXPThemes() const;
+    void SetXPThemeSupport(bool Value);
+    bool UseXPThemesQOZOnly() const { return FQOZOnly; }
+    void SetXPQOZOnly(bool Value);
+    bool XPThemesSupported() const;
+    bool ThemeSupported(TQOZThemeMode Mode) const;
+    bool ThemeUseColorProperty() const { return FThemeUseColorProperty; }
+    void SetThemeUseColorProperty(bool Value) { FThemeUseColorProperty = Value; }
+    bool XPManifestAvailable() const { return FManifest; }
+    void SetXPManifestAvailable(bool Value) { FManifest = Value; }
+    // Sends the private theme-changed message (and WM_THEMECHANGED) to every form.
+    void DoThemeChange();
+
+    // Edit mode shared by every edit.
+    TQOZEditModes EditMode() const { return FEditMode; }
+    void SetEditMode(TQOZEditModes Value);
+    TNotifyEvent OnEditModeChange;
+
+    // Check-box glyphs.
+    Integer CheckDefWidth() const { return FCheckWidth; }
+    Integer CheckDefHeight() const { return FCheckHeight; }
+    TBitmap* CheckBitmap() const { return FCheckBitmap.get(); }
+    void SetCheckBitmap(TBitmap* Value);
+    Integer CheckCustomWidth() const;
+    Integer CheckCustomHeight() const;
+
+    // Pattern bitmaps; the same objects are returned every time and stay the application's.
+    TBitmap* GetBrushBitmap(TColor Color);
+    TBitmap* PatternBitmap();
+
+    Byte DlgEffectDelay() const { return FEffectDelay; }
+    void SetDlgEffectDelay(Byte Value) { FEffectDelay = Value; }
+    TQOZIniCtrl* Ini() const { return FIniCtrl; }
+    TObject* MsgBox() const { return FMsgBoxStyle; }
+    void SetMsgBox(TObject* Value) { FMsgBoxStyle = Value; }
+    String UnicodeTitle() const;
+    void SetUnicodeTitle(const String& Value);
+    const String& Company() const { return FCompany; }
+    void SetCompany(const String& Value) { FCompany = Value; }
+    const String& Version() const { return FVersion; }
+    void SetVersion(const String& Value) { FVersion = Value; }
+    TQOZApplicationOptions Options() const { return FOptions; }
+    void SetOptions(TQOZApplicationOptions Value) { FOptions = Value; }
+    String GetDefaultRegPath() const;
+
+    // Stopwatch on the performance counter.
+    void STWStart();
+    Extended STWStopExt();
+    Integer STWStop();
+
+    // Asks the system to end the session; reports failure by its result.
+    bool QuitWindows(TQOZExitCode Code);
+    // An exception handler a program may give the platform application.
+    void HandleException(TObject* Sender, Exception* E);
+
+    // Timers of the shared pool: identifiers 0xFD01 to 0xFDFA, 0 when none is free.
+    Word AddTimer(Word Interval, const TNotifyEvent& Proc);
+    Word AddTimerExt(Word Interval, Integer CallCount, bool Enabled, const TNotifyEvent& Proc);
+    void RemoveTimer(Word Ident);
+    TQOZTimerItem* GetTimer(Word Ident) const;
+    Integer GetTimerIdent() const;
+    TQOZTimerPool* Timers() const { return FTimerPool; }
+    TQOZTimerItem* Timer(Word Ident) const { return GetTimer(Ident); }
+    Extended TimerFrequency() const { return Extended(FTimerFrequency); }
+
+    // Previous instance.
+    bool IsPrevRunning() const { return FIsPrevRunning; }
+    HWND PreviouseAppWin() const { return FPreviouseAppWin; }
+    HWND MonitorWindow_() const { return FMonWnd; }
+    void SendDataToPrevApp(void* Data, Integer Size);
+    void RegisterDataReceiver(const TQOZDataReceiverEvent& Handler);
+    void UnregisterDataReceiver(const TQOZDataReceiverEvent& Handler);
+    Integer IndexOfDataReceiver(const TQOZDataReceiverEvent& Handler) const;
+    void ClearDataReceivers();
+
+    // Log.
+    const String& LogName() const { return FLogName; }
+    void SetLogName(const String& Value);
+    TQOZPathPrefix LogPrefix() const { return FLogPrefix; }
+    void SetLogPrefix(TQOZPathPrefix Value);
+    const String& LogMask() const { return FMask; }
+    void SetLogMask(const String& Value) { FMask = Value; }
+    Integer LogMaxsize() const { return FLogMaxSize; }
+    void SetLogMaxsize(Integer Value) { FLogMaxSize = Value; }
+    TQOZLogAction LogMaxAction() const { return FlogAction; }
+    void SetLogMaxAction(TQOZLogAction Value) { FlogAction = Value; }
+    void LogWrite(const String& Text);
+    // Logs the exception being handled (nothing outside a handler).
+    void LogException(TObject* Sender);
+    TQOZMaxLogSizeEvent OnMaxLogSize;
+    TQOZHeaderWriteEvent OnHeaderWrite;
+    TQOZExceptionEvent OnException;
+
+private:
+    void FindPreviousInstance();
+    void MonWndProc(TMessage& Message);
+    void WriteHeader(std::string& Out);
+
+    String FMask;
+    String FCompany;
+    String FVersion;
+    TQOZApplicationOptions FOptions;
+    TQOZIniCtrl* FIniCtrl = nullptr;
+    TQOZEditModes FEditMode;
+    Byte FEffectDelay = 3;
+    std::unique_ptr<TBitmap> FMonoPattern;
+    std::unique_ptr<TBitmap> FPatternBitmap;
+    Integer FLastColor;
+    TQOZTimerPool* FTimerPool = nullptr;
+    TQOZPathPrefix FLogPrefix = ppProgram;
+    String FLogName;
+    Integer FLogMaxSize = -1;
+    Byte FUpdate = 0;
+    Integer FCounter = 0;
+    TQOZLogAction FlogAction = laNone;
+    Int64 FTimerFrequency = 0;
+    Int64 FStartTime = 0;
+    std::unique_ptr<TBitmap> FCheckBitmap;
+    TObject* FMsgBoxStyle = nullptr;
+    HANDLE FMHandle = nullptr;
+    bool FIsPrevRunning = false;
+    HWND FPrevMonWnd = nullptr;
+    HWND FMonWnd = nullptr;
+    std::vector<TQOZDataReceiverEvent> FDataReceivers;
+    HWND FPreviouseAppWin = nullptr;
+    Integer FCheckHeight = 0;
+    Integer FCheckWidth = 0;
+    bool FQOZOnly = false;
+    bool FUseXPThemes = true;
+    bool FManifest = false;
+    bool FThemeUseColorProperty = true;
+    TQOZThemeMode FGlobalThemeMode = ttmPlatform;
+    bool FTimerField[251] = {};
+};
+
+// The single application object, created on first use (after the platform application exists)
+// and freed by QOZFreeApplication at the end of the program.
+struct TQOZApplicationRef {
+    TQOZApplication* operator->() const;
+    TQOZApplication& operator*() const { return *operator->(); }
+    operator TQOZApplication*() const { return operator->(); }
+};
+extern const TQOZApplicationRef QOZApplication;
+bool QOZApplicationExists();
+void QOZFreeApplication();
+
+// The style services every themed paint uses, and whether a custom style is active.
+bool VclIsCustomStyleActive();
+
+// ---------------------------------------------------------------------------------------------
+// One logical timer of a pool: fires on every pool tick whose counter is a multiple of its
+// tick count.
+class TQOZTimerItem : public TObject {
+    DECLARE_CLASS(TQOZTimerItem, TObject)
+public:
+    TQOZTimerItem(TQOZTimerPool* AOwner, std::vector<TQOZTimerItem*>* AList, Word AIdent);
+    ~TQOZTimerItem() override;
+
+    Integer CallCount() const { return FCallCount; }
+    void SetCallCount(Integer Value);
+    Integer Counter() const { return FCounter; }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    Word Interval() const { return FInterval; }
+    void SetInterval(Word Value);
+    Word Ident() const { return FIdent; }
+    Integer HitValue() const { return FInternal; }
+    const TNotifyEvent& OnTimer() const { return FOnTimer; }
+    void SetOnTimer(const TNotifyEvent& Value) { FOnTimer = Value; }
+    virtual void Timer();
+
+private:
+    Integer FCallCount = -1;
+    Integer FCounter = 0;
+    bool FEnabled = true;
+    Word FIdent;
+    Word FInterval = 1000;
+    Integer FInternal;
+    std::vector<TQOZTimerItem*>* FList;
+    TQOZTimerPool* FOwner;
+    TNotifyEvent FOnTimer;
+};
+
+class TQOZTimerPool : public TQOZCustomComponent {
+    DECLARE_CLASS(TQOZTimerPool, TQOZCustomComponent)
+public:
+    explicit TQOZTimerPool(TComponent* AOwner);
+    TQOZTimerPool(TComponent* AOwner, TQOZTimerInterval Interval); // CreateRunTime
+    ~TQOZTimerPool() override;
+
+    Integer AddTimer(Word Ident, Word Interval, const TNotifyEvent& Proc);
+    Integer AddTimerExt(Word Ident, Word Interval, Integer CallCount, bool Enabled, const TNotifyEvent& Proc);
+    void RemoveTimer(Word Ident);
+    void ClearTimers();
+    TQOZTimerItem* GetTimer(Word Ident) const;
+    TQOZTimerItem* Timer(Word Ident) const { return GetTimer(Ident); }
+    Integer IndexOf(Word Ident) const;
+    Integer ActiveTimers() const;
+    Integer Count() const { return Integer(FList.size()); }
+    bool HasTimerProc() const { return bool(FOnTimerEvent); }
+    TQOZTimerInterval MinInterval() const { return FInterval; }
+    void SetInterval(TQOZTimerInterval Value);
+    TQOZTimerPoolEvent OnTimer() const { return FOnTimerEvent; }
+    void SetOnTimer(const TQOZTimerPoolEvent& Value) { FOnTimerEvent = Value; }
+    bool Active() const { return FActive; }
+    HWND Handle_() const { return FHWND; }
+    Integer TickCounter_() const { return FPCounter; }
+
+    using TQOZCustomComponent::About;
+    using TQOZCustomComponent::SetAbout;
+
+private:
+    friend class TQOZTimerItem;
+    void UpdateMainTimer(bool Activate);
+    void WndProc(TMessage& Message);
+    void HandleTimers();
+
+    bool FActive = false;
+    bool FFLag = false;
+    HWND FHWND = nullptr;
+    Integer FPCounter = 0;
+    TQOZTimerInterval FInterval = 1000;
+    std::vector<TQOZTimerItem*> FList;
+    Byte FUpdate = 0;
+    TQOZTimerPoolEvent FOnTimerEvent;
+};
+
+// The controls' timer: an item of the application's pool, or a private window timer.
+class TQOZTimer : public TObject {
+    DECLARE_CLASS(TQOZTimer, TObject)
+public:
+    TQOZTimer(Word AInterval, const TNotifyEvent& AOnTimer, bool AEnabled, bool AGlobal);
+    ~TQOZTimer() override;
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    Word Interval() const { return FInterval; }
+    void SetInterval(Word Value);
+    bool GlobalMode() const { return FGlobalTimer; }
+    void SetGlobal(bool Value);
+    void SetGlobalMode(bool Value) { SetGlobal(Value); }
+    const TNotifyEvent& OnTimer() const { return FOnTimer; }
+    void SetOnTimer(const TNotifyEvent& Value) { FOnTimer = Value; }
+    Word TimerID_() const { return FTimerID; }
+
+private:
+    void UpdateTimer();
+    void RemoveTimer();
+    void Timer(TObject* Sender);
+    void PrivateWndProc(TMessage& Message);
+    void UpdatePrivate();
+
+    HWND FTimer = nullptr; // the private timer's window (private mode)
+    Word FTimerID = 0;
+    bool FGlobalTimer;
+    bool FEnabled;
+    Word FInterval;
+    TNotifyEvent FOnTimer;
+};
+
+// A precise periodic timer: a worker thread that sleeps for the interval, or a multimedia
+// timer event delivered to a hidden window.
+class TQOZHiTimer : public TQOZCustomComponent {
+    DECLARE_CLASS(TQOZHiTimer, TQOZCustomComponent)
+public:
+    explicit TQOZHiTimer(TComponent* AOwner);
+    TQOZHiTimer(TComponent* AOwner, Cardinal AInterval); // CreateExt
+    ~TQOZHiTimer() override;
+
+    bool Enabled() const { return FEnabled.load(); }
+    void SetEnabled(bool Value);
+    Cardinal Interval() const { return FInterval; }
+    void SetInterval(Cardinal Value);
+    const TNotifyEvent& OnTimer() const { return FOnTimer; }
+    void SetOnTimer(const TNotifyEvent& Value);
+    bool Synchronize() const { return FSynchronize.load(); }
+    void SetSynchronize(bool Value) { FSynchronize = Value; }
+    bool UseThread() const { return FUseThread; }
+    void SetUseThread(bool Value);
+    TThreadPriority ThreadPriority() const { return FThreadPriority; }
+    void SetThreadPriority(TThreadPriority Value);
+    Cardinal GetInteger(int Index) const;
+    Cardinal MaxInterval() const { return GetInteger(0); }
+    Cardinal MinInterval() const { return GetInteger(1); }
+    virtual void Timer();
+
+    using TQOZCustomComponent::About;
+    using TQOZCustomComponent::SetAbout;
+
+private:
+    struct TWorker;
+    void UpdateTimer();
+    void StopWorker();
+    void WndProc(TMessage& Message);
+    static void TimeCallback(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR, DWORD_PTR);
+
+    std::atomic<bool> FEnabled{false};
+    bool FInternalFlag = false;
+    Cardinal FInterval = 1000;
+    UINT FTimerID = 0;
+    TIMECAPS FTimerCaps{};
+    TNotifyEvent FOnTimer;
+    HWND FWindowHandle = nullptr;
+    std::unique_ptr<TWorker> FThread;
+    TThreadPriority FThreadPriority = tpNormal;
+    std::atomic<bool> FSynchronize{true};
+    bool FUseThread = true;
+    bool FDestroying = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Components that must exist once per form.
+bool QOZCheckForSameClass(TComponent* AOwner, TClass AClass, bool AllowDataModule);
+class EQOZOneInstError : public Exception {
+    DECLARE_CLASS(EQOZOneInstError, Exception)
+public:
+    EQOZOneInstError(const String& AClassName, Integer Kind);
+};
