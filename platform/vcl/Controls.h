@@ -831,6 +831,7 @@ protected:
     bool FDockSite = false;
     bool FInKeyReflect = false;
     bool FMeasuring = false;
+    int FLoadedTabOrder = -1; // read from a stream; applied once all siblings exist
     TImeMode FImeMode = imDontCare;
     String FImeName;
     std::unique_ptr<TPadding> FPadding;
@@ -841,6 +842,7 @@ private:
     void DoAlign(TControl* AControl, TAlign AAlign, TRect& Rect);
     void RemoveFocus(bool Removing);
     void UpdateTabOrder(int Value);
+    void FixupTabList();
     void MoveFocusIfNeeded();
 };
 

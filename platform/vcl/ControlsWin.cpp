@@ -7,6 +7,9 @@
 
 using namespace qoz_controls;
 
+// Our message blocks stay clear of the library's private numbers (0x5E0-0x5EC and 0xB15E).
+static_assert(CM_CUSTOMSTYLECHANGED < 0xB15E && CM_BASE > 0x5EC && CN_BASE > 0xB15E);
+
 namespace {
 TWinControl* gCreationControl = nullptr;
 
@@ -436,11 +439,23 @@ void TWinControl::ReadState(TReader* Reader) {
     DisableAlign();
     try {
         inherited::ReadState(Reader);
+        FixupTabList();
     } catch (...) {
         EnableAlign();
         throw;
     }
     EnableAlign();
+}
+
+void TWinControl::FixupTabList() {
+    std::vector<TWinControl*> slots(FWinControls.size(), nullptr);
+    for (TWinControl* c : FWinControls) {
+        int j = c->FLoadedTabOrder;
+        if (j >= 0 && j < int(slots.size()) && !slots[std::size_t(j)]) slots[std::size_t(j)] = c;
+        c->FLoadedTabOrder = -1;
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i]) slots[i]->UpdateTabOrder(int(i));
 }
 
 void TWinControl::Loaded() {
@@ -1021,6 +1036,11 @@ int TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(int Value) {
+    if (ComponentState().Contains(csReading)) {
+        // Later siblings are not read yet: the order is settled when the parent has them all.
+        FLoadedTabOrder = Value;
+        return;
+    }
     UpdateTabOrder(Value);
 }
 

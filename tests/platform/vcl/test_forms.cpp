@@ -82,6 +82,14 @@ TEST_F(TFormsTest, FormFromItsEmbeddedStreamBuildsTreeBindsHandlersAndFiresOnCre
     EXPECT_EQ(panel->BoundsRect(), Bounds(0, 0, 300, 41));
     EXPECT_EQ(ok->Caption(), u"&OK");
     EXPECT_EQ(form->ControlCount(), 2);
+    // Tab orders read from the stream hold once every sibling exists.
+    auto* cancel = dynamic_cast<TTestButton*>(form->FindComponent(u"CancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    auto* help = dynamic_cast<TTestButton*>(form->FindComponent(u"HelpButton"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->TabOrder(), 0);
+    EXPECT_EQ(cancel->TabOrder(), 1);
+    EXPECT_EQ(ok->TabOrder(), 2);
     // The handler bound by name is the form's own method.
     ok->Click();
     EXPECT_EQ(form->ModalResult(), mrOk);
