@@ -388,9 +388,11 @@ bool TCustomStyleServices::HasTransparentParts(const TThemedElementDetails& Deta
 
 HTHEME TCustomStyleServices::Theme(TThemedElement) const { return 0; }
 
-// Nothing is cached between paints, so a change of the system theme needs no work here; the
-// system style re-reads the classic colours when it is built.
-void TCustomStyleServices::ApplyThemeChange() {}
+// Custom styles cache nothing between paints; the system style follows the system colours,
+// so it reads them again.
+void TCustomStyleServices::ApplyThemeChange() {
+    if (FData->System) FData = SystemStyleData();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Style manager

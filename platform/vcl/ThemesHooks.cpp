@@ -128,6 +128,12 @@ bool TStyleEngine::HandleMessage(TWinControl* Control, TMessage& Message) {
         hooks.erase(Control);
         return false;
     }
+    // A change of the system theme: the system style reads the system colours again, and the
+    // message goes on to the control as the platform passes it.
+    if (Message.Msg == WM_THEMECHANGED) {
+        TStyleManager::SystemStyle()->ApplyThemeChange();
+        return false;
+    }
     if (!TStyleManager::IsCustomStyleActive() || !Control) return false;
     TClass hookClass = FindStyleHook(Control->ClassType());
     if (!hookClass) return false;

@@ -53,7 +53,7 @@ struct TFontBackground {
 };
 const std::vector<TFontBackground>& FontBackgrounds();
 
-// The system style: classic system colours, no recipes used.
+// The system style, built from the current system colours.
 std::shared_ptr<const TStyleData> SystemStyleData();
 
 // Painting from recipes (ThemesDraw.cpp).

@@ -713,7 +713,7 @@ std::shared_ptr<const TStyleData> ParseStyleText(const AnsiString& Text) {
 }
 
 std::shared_ptr<const TStyleData> SystemStyleData() {
-    static std::shared_ptr<const TStyleData> data = [] {
+    return [] {
         auto S = std::make_shared<TStyleData>();
         TPalette P;
         P.Gloss = 0;
@@ -743,7 +743,6 @@ std::shared_ptr<const TStyleData> SystemStyleData() {
         for (TStyleFont f : {sfListItemTextNormal, sfTreeItemTextNormal, sfEditBoxTextNormal, sfComboBoxItemNormal, sfGridItemNormal})
             S->StyleFonts[f] = sysBase | COLOR_WINDOWTEXT;
         for (int i = 0; i < kSysColorCount; ++i) S->SysColors[i] = sysBase | i;
-        return S;
+        return std::shared_ptr<const TStyleData>(S);
     }();
-    return data;
 }

@@ -5,6 +5,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/Themes.h"
+#include "vcl/ThemesInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,17 @@ TEST_F(SwitchingTest, FormHookPaintsClientAndFrameOnlyWhereStyleElementsAllow) {
     TFormStyleHook::PaintNonClient(fdc, TRect(0, 0, 200, 100), client, u"Caption", false, WS_OVERLAPPEDWINDOW);
     EXPECT_NE(TColor(GetPixel(fdc, 100, 6) & 0xFFFFFF), active);
     DeleteObject(magenta);
+}
+
+TEST_F(SwitchingTest, ThemeChangeRereadsTheSystemColoursAndPassesOn) {
+    std::unique_ptr<TCustomForm> form(TCustomForm::CreateNew(nullptr));
+    form->HandleNeeded();
+    INT index = COLOR_BTNFACE;
+    COLORREF old = GetSysColor(COLOR_BTNFACE), changed = 0x00336699;
+    SetSysColors(1, &index, &changed);
+    form->Perform(WM_THEMECHANGED, 0, 0);
+    EXPECT_EQ(TStyleManager::SystemStyle()->Data().Recipe("panel.background.normal").Fill1, TColor(changed));
+    SetSysColors(1, &index, &old);
+    form->Perform(WM_THEMECHANGED, 0, 0);
+    EXPECT_EQ(TStyleManager::SystemStyle()->Data().Recipe("panel.background.normal").Fill1, TColor(old & 0xFFFFFF));
 }
