@@ -2,6 +2,7 @@
 
 #include "WndInternal.h"
 #include "win/CrossProcess.h"
+#include "win/WcStdCtrls2.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Threads.h"
 
@@ -218,6 +219,7 @@ void EnsureInit() {
     g.Desktop = d;
     d->Handle = AllocHandle(d);
     cls->Windows++;
+    RegisterStdCtrls2Classes();
 }
 } // namespace wm
 
