@@ -54,7 +54,9 @@ TEST_F(WcButtonTest, CheckBoxClickTogglesAndNotifies) {
     EXPECT_EQ(Commands(cb), std::vector<WORD>{BN_CLICKED});
     // The WM_COMMAND carries the control's id.
     for (auto& e : Log().For(Parent)) {
-        if (e.Msg == WM_COMMAND) EXPECT_EQ(LOWORD(e.W), 11);
+        if (e.Msg == WM_COMMAND) {
+            EXPECT_EQ(LOWORD(e.W), 11);
+        }
     }
     Driver.Click(cb, 5, 10);
     EXPECT_EQ(Check(cb), LRESULT(BST_UNCHECKED));
