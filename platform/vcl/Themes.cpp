@@ -422,6 +422,7 @@ TManagerState& State() {
         // Every windowed control offers its messages to the style hooks.
         StyleHookMessage = &TStyleEngine::HandleMessage;
         s.Hooks.emplace_back(TCustomForm::StaticClass(), TFormStyleHook::StaticClass());
+        s.Hooks.emplace_back(THintWindow::StaticClass(), THintWindowStyleHook::StaticClass());
     }
     return s;
 }
@@ -642,7 +643,8 @@ void TStyleManager::ResetForTesting() {
     auto& s = State();
     s.Active = s.System.get();
     s.Styles.clear();
-    s.Hooks.assign(1, {TCustomForm::StaticClass(), TFormStyleHook::StaticClass()});
+    s.Hooks = {{TCustomForm::StaticClass(), TFormStyleHook::StaticClass()},
+        {THintWindow::StaticClass(), THintWindowStyleHook::StaticClass()}};
     s.ResourcesDone = false;
     s.ErrorHook = nullptr;
 }

@@ -444,6 +444,14 @@ public:
         bool Active, DWORD Style);
 };
 
+// Hint windows: the style's hint background and text.
+class THintWindowStyleHook : public TStyleHook {
+    DECLARE_CLASS(THintWindowStyleHook, TStyleHook)
+public:
+    using TStyleHook::TStyleHook;
+    bool HandleMessage(TMessage& Message) override;
+};
+
 class TStyleEngine {
 public:
     static void RegisterStyleHook(TClass ControlClass, TClass StyleHookClass);

@@ -9,6 +9,7 @@
 #include <memory>
 
 IMPLEMENT_CLASS(TFormStyleHook)
+IMPLEMENT_CLASS(THintWindowStyleHook)
 
 namespace {
 
@@ -120,6 +121,32 @@ bool TFormStyleHook::HandleMessage(TMessage& Message) {
     }
     default: return false;
     }
+}
+
+bool THintWindowStyleHook::HandleMessage(TMessage& Message) {
+    TWinControl* c = Control();
+    if (Message.Msg == WM_ERASEBKGND && StyleClient()) {
+        Message.Result = 1; // the paint below covers the whole client area
+        return true;
+    }
+    if (Message.Msg != WM_PAINT || !StyleClient() || !c->HandleAllocated()) return false;
+    HWND wnd = c->Handle();
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(wnd, &ps);
+    RECT r{};
+    GetClientRect(wnd, &r);
+    TCustomStyleServices* s = StyleServices();
+    TThemedElementDetails d = s->GetElementDetails(thHintNormal);
+    s->DrawElement(dc, d, r);
+    HGDIOBJ oldFont = SelectObject(dc, c->Font()->Handle());
+    TRect text(r.Left + 2, r.Top + 1, r.Right - 2, r.Bottom - 1);
+    // With seFont off the control's own font colour stands.
+    TColor color = StyleFont() ? s->GetSystemColor(TColor(0xFF000000u | COLOR_INFOTEXT)) : c->Font()->Color();
+    s->DrawText(dc, d, c->Caption(), text, TTextFormatFlags(DT_LEFT | DT_WORDBREAK | DT_NOPREFIX), color);
+    SelectObject(dc, oldFont);
+    EndPaint(wnd, &ps);
+    Message.Result = 0;
+    return true;
 }
 
 bool TStyleEngine::HandleMessage(TWinControl* Control, TMessage& Message) {

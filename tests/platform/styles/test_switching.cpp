@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 class TStyleProbe : public TCustomControl {
@@ -116,4 +119,41 @@ TEST_F(SwitchingTest, ThemeChangeRereadsTheSystemColoursAndPassesOn) {
     SetSysColors(1, &index, &old);
     form->Perform(WM_THEMECHANGED, 0, 0);
     EXPECT_EQ(TStyleManager::SystemStyle()->Data().Recipe("panel.background.normal").Fill1, TColor(old & 0xFFFFFF));
+}
+
+namespace {
+std::uint32_t Rgb(TColor c) { return std::uint32_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); }
+} // namespace
+
+// On screen: a shown form and a hint window take the style's colours, and go back to the classic
+// look with the system style.
+TEST_F(SwitchingTest, ShownFormAndHintPaintInTheActiveStyle) {
+    std::unique_ptr<TCustomForm> form(TCustomForm::CreateNew(nullptr));
+    form->SetBounds(50, 50, 240, 160);
+    form->SetCaption(u"Styled form");
+    form->Show();
+    Driver.ProcessMessages();
+    std::uint32_t classic = Backend.Pixel(form->Handle(), 20, 20);
+
+    TStyleManager::SetStyle(u"Sapphire Kamri");
+    Driver.ProcessMessages();
+    EXPECT_EQ(Backend.Pixel(form->Handle(), 20, 20), Rgb(StyleServices()->GetStyleColor(scWindow)));
+    if (const char* out = std::getenv("QOZ_TEST_OUTPUT")) {
+        std::filesystem::create_directories(out);
+        Backend.SavePng(form->Handle(), (std::filesystem::path(out) / "styles_form_sapphire.png").string());
+    }
+
+    std::unique_ptr<THintWindow> hint(new THintWindow(nullptr));
+    hint->ActivateHint(TRect(300, 300, 400, 330), u"Hint");
+    Driver.ProcessMessages();
+    TColor top = StyleServices()->Data().Recipe("hint.background.normal").Fill1;
+    TColor bottom = StyleServices()->Data().Recipe("hint.background.normal").Fill2;
+    std::uint32_t px = Backend.Pixel(hint->Handle(), 50, 1);
+    EXPECT_TRUE(px == Rgb(top) || std::abs(int(px & 0xFF) - int(Rgb(top) & 0xFF)) < 12) << std::hex << px;
+    EXPECT_NE(Rgb(top), Rgb(bottom));
+    hint->ReleaseHandle();
+
+    TStyleManager::SetStyle(u"Windows");
+    Driver.ProcessMessages();
+    EXPECT_EQ(Backend.Pixel(form->Handle(), 20, 20), classic);
 }
