@@ -73,6 +73,7 @@ function(qoz_bench name)
     find_package(benchmark REQUIRED)
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+    target_include_directories(${name} PRIVATE ${QOZ_ROOT}/bench)
     qoz_warnings(${name})
 endfunction()
 

@@ -2,7 +2,7 @@
 // same values. After the table it prints how many times slower (or faster) each is.
 #include "rtl/SysUtils.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchRatios.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,32 +118,14 @@ BENCHMARK(StrToFloat_Platform);
 BENCHMARK(StrToFloat_Strtod);
 
 // Keeps each run's time per iteration so the ratios can be printed after the table.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* pairs[][2] = {{"Format_Platform", "Format_Snprintf"},
-                              {"IntToStr_Platform", "IntToStr_Snprintf"},
-                              {"FloatToStr_Platform", "FloatToStr_Snprintf"},
-                              {"StrToFloat_Platform", "StrToFloat_Strtod"}};
-    std::printf("\nTime relative to the C library (1.00 = as fast, above 1 = slower):\n");
-    for (auto& p : pairs) {
-        auto a = reporter.Times.find(p[0]), b = reporter.Times.find(p[1]);
-        if (a != reporter.Times.end() && b != reporter.Times.end() && b->second > 0)
-            std::printf("  %-20s %6.2f x %s\n", p[0], a->second / b->second, p[1]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return qozbench::RunWithRatios(argc, argv, "Time relative to the C library",
+                                   {
+                                       {"Format_Platform", "Format_Snprintf"},
+                                       {"IntToStr_Platform", "IntToStr_Snprintf"},
+                                       {"FloatToStr_Platform", "FloatToStr_Snprintf"},
+                                       {"StrToFloat_Platform", "StrToFloat_Strtod"}
+                                   });
 }

@@ -3,7 +3,7 @@
 // directly in code. After the table it prints the ratios.
 #include "vcl/Classes.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchRatios.h"
 
 #include <cstdio>
 #include <map>
@@ -187,32 +187,14 @@ BENCHMARK(CopyBinaryBytes);
 BENCHMARK(CopyTextBytes);
 BENCHMARK(BuildInCode);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* pairs[][2] = {{"ReadBinaryForm", "CopyBinaryBytes"},
-                              {"ReadTextForm", "CopyTextBytes"},
-                              {"ReadBinaryForm", "BuildInCode"},
-                              {"ReadTextForm", "ReadBinaryForm"}};
-    std::printf("\nTime relative to its limit (1.00 = as fast, above 1 = slower), %d components:\n", kComponents);
-    for (auto& p : pairs) {
-        auto a = reporter.Times.find(p[0]), b = reporter.Times.find(p[1]);
-        if (a != reporter.Times.end() && b != reporter.Times.end() && b->second > 0)
-            std::printf("  %-16s %8.2f x %s\n", p[0], a->second / b->second, p[1]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return qozbench::RunWithRatios(argc, argv, "Time relative to its limit, " + std::to_string(kComponents) + " components",
+                                   {
+                                       {"ReadBinaryForm", "CopyBinaryBytes"},
+                                       {"ReadTextForm", "CopyTextBytes"},
+                                       {"ReadBinaryForm", "BuildInCode"},
+                                       {"ReadTextForm", "ReadBinaryForm"}
+                                   });
 }

@@ -5,7 +5,7 @@
 #include "win/GdiSurface.h"
 #include "win/WinGdi.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchRatios.h"
 #include <cairo.h>
 
 #include <cstdio>
@@ -106,31 +106,13 @@ BENCHMARK(Memcpy_800x600);
 BENCHMARK(TextOut_10000Glyphs);
 BENCHMARK(CairoShowGlyphs_10000Glyphs);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* pairs[][2] = {{"FillRect_800x600", "Memcpy_800x600"},
-                              {"BitBlt_800x600", "Memcpy_800x600"},
-                              {"TextOut_10000Glyphs", "CairoShowGlyphs_10000Glyphs"}};
-    std::printf("\nTime relative to the limit (1.00 = as fast, above 1 = slower):\n");
-    for (auto& p : pairs) {
-        auto a = reporter.Times.find(p[0]), b = reporter.Times.find(p[1]);
-        if (a != reporter.Times.end() && b != reporter.Times.end() && b->second > 0)
-            std::printf("  %-22s %6.2f x %s\n", p[0], a->second / b->second, p[1]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return qozbench::RunWithRatios(argc, argv, "Time relative to the limit",
+                                   {
+                                       {"FillRect_800x600", "Memcpy_800x600"},
+                                       {"BitBlt_800x600", "Memcpy_800x600"},
+                                       {"TextOut_10000Glyphs", "CairoShowGlyphs_10000Glyphs"}
+                                   });
 }

@@ -3,6 +3,7 @@
 #include "rtl/Exceptions.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -426,4 +427,33 @@ String ParamStr(Integer Index) {
 String GetEnvironmentVariable(const String& Name) {
     const char* v = std::getenv(Sys(Name).c_str());
     return v ? UTF8Decode(v) : String();
+}
+
+int WriteFileAtomically(const std::string& Utf8Path, const void* Data, std::size_t Size, bool Sync, unsigned NewMode) {
+    std::string path = Utf8Path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    mode_t mode = mode_t(NewMode);
+    struct stat st{};
+    bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed) mode = st.st_mode & 07777;
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (existed) (void)::fchmod(fd, mode); // the umask must not narrow an existing file's rights
+    auto bytes = static_cast<const char*>(Data);
+    for (std::size_t done = 0; !err && done < Size;) {
+        ssize_t n = ::write(fd, bytes + done, Size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        else done += std::size_t(n);
+    }
+    if (!err && Sync && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err) ::unlink(tmp.c_str());
+    return err;
 }

@@ -81,3 +81,11 @@ Integer FileSetDate(const String& FileName, Integer Age);     // 0 or an error c
 Integer ParamCount();
 String ParamStr(Integer Index); // "" when out of range
 String GetEnvironmentVariable(const String& Name);
+
+// Replaces a file's content in one step: the bytes go to a temporary file beside it, which is then
+// renamed over it, so readers see the old or the new content and a crash loses neither. A
+// symbolic link is written through to its target; an existing file keeps its permissions, a new
+// one gets NewMode. With Sync the data reaches the disk before the rename. Returns 0 or the errno
+// of the failure (the temporary file is removed).
+int WriteFileAtomically(const std::string& Utf8Path, const void* Data, std::size_t Size, bool Sync = false,
+                        unsigned NewMode = 0666);

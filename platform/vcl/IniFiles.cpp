@@ -86,33 +86,8 @@ void WriteIniText(const String& FileName, const TIniText& T) {
     TBytes body = T.Enc->GetBytes(text);
     bytes.insert(bytes.end(), body.begin(), body.end());
 
-    std::string path = UTF8Encode(FileName);
-    // Write through a symbolic link to its target rather than replacing the link.
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
-    }
-    mode_t mode = 0666;
-    struct stat st{};
-    bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed) mode = st.st_mode & 07777;
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    bool ok = fd >= 0;
-    int err = ok ? 0 : errno;
-    if (ok && existed) (void)::fchmod(fd, mode);
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false, err = errno;
-        else done += std::size_t(n);
-    }
-    if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        if (fd >= 0) ::unlink(tmp.c_str());
+    if (int err = WriteFileAtomically(UTF8Encode(FileName), bytes.data(), bytes.size()))
         throw EIniFileException(Format(u"Unable to write to %s (%s)", {FileName, Str(std::strerror(err))}));
-    }
 }
 
 enum TLineKind { lkOther, lkSection, lkKey };

@@ -5,6 +5,7 @@
 // or released, is still safe to use. Detached subtrees that no handle can reach are freed at
 // once; the others when the state goes.
 
+#include "rtl/FileUtils.h"
 #include "vcl/XMLDoc.h"
 
 #include "rtl/Streams.h"
@@ -627,23 +628,8 @@ void TXMLDocument::SaveToFile(const String& AFileName) {
     String name = AFileName.empty() ? FFileName : AFileName;
     if (name.empty()) DocError(u"No file name to save the document to");
     AnsiString bytes = Serialize(false);
-    std::string path = UTF8Encode(name);
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = fd >= 0;
-    int err = ok ? 0 : errno;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false, err = errno;
-        else done += std::size_t(n);
-    }
-    if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        if (fd >= 0) ::unlink(tmp.c_str());
+    if (int err = WriteFileAtomically(UTF8Encode(name), bytes.data(), bytes.size()))
         throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {name, Str(std::strerror(err))}));
-    }
 }
 
 void TXMLDocument::SaveToStream(TStream* Stream) {

@@ -1,4 +1,5 @@
 #include "win/CrossProcess.h"
+#include "win/KernelObjects.h"
 #include "win/WinBase.h"
 #include "win/WinUser.h"
 #include "win/Messages.h"
@@ -30,23 +31,6 @@ std::string TagDir() {
     return dir;
 }
 
-std::uint64_t StartTimeOf(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f) return 0;
-    char buf[1024];
-    std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    buf[n] = 0;
-    char* p = std::strrchr(buf, ')');
-    if (!p) return 0;
-    int field = 2;
-    for (++p; *p && field < 22; ++p)
-        if (*p == ' ') ++field;
-    return std::strtoull(p, nullptr, 10);
-}
-
 struct TOwner {
     pid_t pid = 0;
     std::uint64_t start = 0;
@@ -64,7 +48,7 @@ bool ReadOwner(const std::string& dir, unsigned tag, TOwner& o) {
     return ok && pid > 0;
 }
 
-bool Alive(const TOwner& o) { return o.pid > 0 && StartTimeOf(o.pid) == o.start && o.start != 0; }
+bool Alive(const TOwner& o) { return o.pid > 0 && ProcessStartTime(long(o.pid)) == o.start && o.start != 0; }
 
 std::string SocketName(const TOwner& o) {
     return "qoz-wm/" + std::to_string(getuid()) + "/" + std::to_string(o.pid) + "/" + std::to_string(o.start);
@@ -85,7 +69,7 @@ unsigned ClaimTag() {
     if (lock < 0) return 0;
     while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
     unsigned claimed = 0;
-    TOwner me{getpid(), StartTimeOf(getpid())};
+    TOwner me{getpid(), ProcessStartTime(long(getpid()))};
     for (unsigned tag = 1; tag < 256 && !claimed; ++tag) {
         TOwner o;
         if (ReadOwner(dir, tag, o) && Alive(o)) continue;
@@ -180,7 +164,7 @@ std::once_flag gListenerOnce;
 void Listen() {
     unsigned tag = ProcessTag();
     if (!tag) return;
-    TOwner me{getpid(), StartTimeOf(getpid())};
+    TOwner me{getpid(), ProcessStartTime(long(getpid()))};
     int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return;
     socklen_t len;

@@ -43,27 +43,9 @@ struct Header {
 };
 static_assert(sizeof(Header) <= kHeaderSize);
 
-std::uint64_t ProcessStartTime(std::uint64_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%llu/stat", static_cast<unsigned long long>(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f) return 0;
-    char buf[1024];
-    std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    buf[n] = 0;
-    // Field 22 (start time) counts from the field after the command name, which may hold spaces.
-    char* p = std::strrchr(buf, ')');
-    if (!p) return 0;
-    int field = 2;
-    for (++p; *p && field < 22; ++p)
-        if (*p == ' ') ++field;
-    return std::strtoull(p, nullptr, 10);
-}
-
 bool HolderAlive(const Holder& h) {
     if (kill(pid_t(h.pid), 0) != 0 && errno != EPERM) return false;
-    return ProcessStartTime(h.pid) == h.startTime;
+    return ProcessStartTime(long(h.pid)) == h.startTime;
 }
 
 std::string ShmName(const String& name) {
@@ -189,7 +171,7 @@ std::shared_ptr<TMapping> Acquire(const String& name, bool create, std::uint64_t
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        hdr.holders[hdr.holderCount++] = {std::uint64_t(getpid()), ProcessStartTime(std::uint64_t(getpid()))};
+        hdr.holders[hdr.holderCount++] = {std::uint64_t(getpid()), ProcessStartTime(long(getpid()))};
         if (pwrite(fd, &hdr, sizeof hdr, 0) != ssize_t(sizeof hdr)) {
             close(fd);
             SetLastError(ERROR_ACCESS_DENIED);

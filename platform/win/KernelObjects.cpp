@@ -2,6 +2,9 @@
 #include "win/WinBase.h"
 #include "rtl/Exceptions.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -48,4 +51,22 @@ BOOL CloseHandle(HANDLE Object) {
     victim.reset();
     SetLastError(ERROR_SUCCESS);
     return TRUE;
+}
+
+std::uint64_t ProcessStartTime(long Pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", Pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    char buf[1024];
+    std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // Field 22 counts from the field after the command name, which may hold spaces.
+    char* p = std::strrchr(buf, ')');
+    if (!p) return 0;
+    int field = 2;
+    for (++p; *p && field < 22; ++p)
+        if (*p == ' ') ++field;
+    return std::strtoull(p, nullptr, 10);
 }

@@ -16,3 +16,7 @@ std::shared_ptr<TKernelObject> LookupKernelObject(HANDLE Handle);
 template <class T> std::shared_ptr<T> LookupKernelObjectAs(HANDLE Handle) {
     return std::dynamic_pointer_cast<T>(LookupKernelObject(Handle));
 }
+
+// When a process started (clock ticks since boot), 0 when it is gone: with the pid it names one
+// process even after the pid is reused.
+std::uint64_t ProcessStartTime(long Pid);

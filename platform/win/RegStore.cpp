@@ -1,5 +1,6 @@
 // The registry store and the Reg* functions over it (file format described in WinReg.h).
 
+#include "rtl/FileUtils.h"
 #include "win/WinReg.h"
 
 #include <algorithm>
@@ -348,21 +349,8 @@ public:
         std::string f = File();
         std::string text = Serialize();
         MakeParentDirs(f);
-        std::string tmp = f + ".tmp" + std::to_string(::getpid());
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        bool ok = fd >= 0;
-        std::size_t done = 0;
-        while (ok && done < text.size()) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else done += std::size_t(n);
-        }
-        if (ok && ::fsync(fd) != 0) ok = false;
-        if (fd >= 0 && ::close(fd) != 0) ok = false;
-        if (ok && ::rename(tmp.c_str(), f.c_str()) != 0) ok = false;
+        bool ok = WriteFileAtomically(f, text.data(), text.size(), /*Sync=*/true, 0600) == 0;
         if (!ok) {
-            ::unlink(tmp.c_str());
             FLoaded = false; // the memory tree is ahead of the file: reread it next time
             return ERROR_WRITE_FAULT;
         }
