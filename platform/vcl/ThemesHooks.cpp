@@ -95,19 +95,25 @@ bool TFormStyleHook::HandleMessage(TMessage& Message) {
     case WM_NCPAINT:
     case WM_NCACTIVATE: {
         if (!StyleBorder()) return false;
+        // The window manager keeps the activation state and draws the window scroll bars; it
+        // runs first and the style paints the frame and caption over its drawing.
+        LRESULT result = DefWindowProc(wnd, Message.Msg, Message.WParam, Message.LParam);
         bool active = Message.Msg == WM_NCACTIVATE ? Message.WParam != 0 : form->Active();
+        DWORD style = DWORD(GetWindowLong(wnd, GWL_STYLE));
         RECT wr{}, cr{};
         GetWindowRect(wnd, &wr);
         GetClientRect(wnd, &cr);
         POINT origin{0, 0};
         ClientToScreen(wnd, &origin);
         TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
+        if (style & WS_VSCROLL) client.Right += GetSystemMetrics(SM_CXVSCROLL);
+        if (style & WS_HSCROLL) client.Bottom += GetSystemMetrics(SM_CYHSCROLL);
         HDC dc = GetWindowDC(wnd);
         if (dc) {
-            PaintNonClient(dc, wr, client, form->Caption(), active, DWORD(GetWindowLong(wnd, GWL_STYLE)));
+            PaintNonClient(dc, wr, client, form->Caption(), active, style);
             ReleaseDC(wnd, dc);
         }
-        Message.Result = 1;
+        Message.Result = result;
         return true;
     }
     case WM_ERASEBKGND: {
