@@ -1,7 +1,7 @@
 // The EDIT window class: single- and multi-line text with selection, caret, clipboard,
 // one-level undo, scrolling and word wrap, drawn with system colours.
 
-#include "win/WcStdCtrls2.h"
+#include "WcListInternal.h"
 #include "win/Windows.h"
 
 #include <algorithm>
@@ -37,6 +37,8 @@ struct TEdit {
     int LineHeight = 13;
     // The column the caret wants on vertical moves, so passing a short line keeps it.
     int WantX = -1;
+    // The scroll bars asked for at creation; hiding a bar clears its style bit.
+    bool WantV = false, WantH = false;
 
     DWORD Style() const { return DWORD(GetWindowLong(Wnd, GWL_STYLE)); }
     bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
@@ -91,7 +93,7 @@ RECT FormatRect(const TEdit& e) {
 
 bool Wraps(const TEdit& e) {
     DWORD s = e.Style();
-    return (s & ES_MULTILINE) && !(s & ES_AUTOHSCROLL) && !(s & WS_HSCROLL);
+    return (s & ES_MULTILINE) && !(s & ES_AUTOHSCROLL) && !e.WantH;
 }
 
 void Layout(TEdit& e) {
@@ -212,7 +214,7 @@ int VisibleLines(const TEdit& e) {
 
 void UpdateScrollBars(TEdit& e) {
     if (!e.Multi()) return;
-    DWORD s = e.Style();
+    DWORD s = (e.Style() & ~(WS_VSCROLL | WS_HSCROLL)) | (e.WantV ? WS_VSCROLL : 0) | (e.WantH ? WS_HSCROLL : 0);
     if (s & WS_VSCROLL) {
         SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(e.Lines.size()) - 1,
                       UINT(VisibleLines(e)), e.TopLine, 0};
@@ -587,6 +589,8 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         p->Wnd = h;
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(l);
         if (cs->style & ES_PASSWORD) p->Pwd = u'*';
+        p->WantV = (cs->style & WS_VSCROLL) != 0;
+        p->WantH = (cs->style & WS_HSCROLL) != 0;
         if (cs->style & ES_MULTILINE) p->Limit = 0x7FFFFFFE;
         p->Text = cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? String(cs->lpszName) : String();
         Edits()[h] = std::move(p);
@@ -881,6 +885,7 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 namespace wm {
 void RegisterStdCtrls2Classes() {
     RegisterEditClass();
+    RegisterListBoxClasses();
 }
 
 void RegisterEditClass() {
