@@ -90,30 +90,6 @@ String WithDateSeparator(String S) {
     return S;
 }
 
-// The library's font text: name, size in points, colour, then 1 or 0 for bold, italic,
-// underline and strike-out. A name with "," in it cannot be read back.
-String FontText(TFont* Font) {
-    const TFontStyles style = Font->Style();
-    String r = Font->Name() + u"," + IntToStr(Font->Size()) + u"," + ColorToString(Font->Color());
-    for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) r += style.Contains(f) ? u",1" : u",0";
-    return r;
-}
-
-// Only a text of exactly seven fields changes the font.
-void TextToFont(const String& S, TFont* Font) {
-    TStringList fields;
-    QOZParseToStrList(S, u',', &fields);
-    if (fields.Count() != 7) return;
-    Font->SetName(fields[0]);
-    Font->SetSize(StrToIntDef(fields[1], 10));
-    Font->SetColor(StringToColor(fields[2]));
-    TFontStyles style;
-    const TFontStyle order[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
-    for (int i = 0; i < 4; ++i)
-        if ((StrToInt(fields[3 + i]) & 0xFF) != 0) style.Include(order[i]);
-    Font->SetStyle(style);
-}
-
 bool IsStoredOrdinal(TTypeKind K) { return K == tkInteger || K == tkChar || K == tkEnumeration || K == tkSet; }
 bool IsStringKind(TTypeKind K) { return K == tkString || K == tkLString || K == tkWString || K == tkUString; }
 
@@ -706,12 +682,12 @@ void TQOZIniCtrl::WriteColor(const String& Section, const String& Ident, TColor 
 bool TQOZIniCtrl::ReadFont(const String& Section, const String& Ident, TFont* Font) {
     String text = ReadString(Section, Ident, String());
     if (text.empty()) return false;
-    TextToFont(text, Font);
+    QOZStringToFont(text, Font);
     return true;
 }
 
 void TQOZIniCtrl::WriteFont(const String& Section, const String& Ident, TFont* Font) {
-    WriteString(Section, Ident, FontText(Font));
+    WriteString(Section, Ident, QOZFontToString(Font));
 }
 
 TPoint TQOZIniCtrl::ReadPoint(const String& Section, const String& Ident, const TPoint& Default) {

@@ -4,6 +4,7 @@
 #include "core/QOZUnicode.h"
 #include "rtl/StringList.h"
 #include "rtl/Streams.h"
+#include "vcl/Graphics.h"
 
 #include <algorithm>
 #include <clocale>
@@ -273,6 +274,29 @@ TPoint QOZStringToPoint(const String& S) {
     return TPoint(ReadIntDef(S.substr(0, p), 0), ReadIntDef(S.substr(p + 1), 0));
 }
 
+String QOZFontToString(TFont* Font) {
+    const TFontStyles style = Font->Style();
+    String r = Font->Name() + u"," + IntToStr(Font->Size()) + u"," + ColorToString(Font->Color());
+    for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) r += style.Contains(f) ? u",1" : u",0";
+    return r;
+}
+
+void QOZStringToFont(const String& S, TFont* Font) {
+    TStringList fields;
+    QOZParseToStrList(S, u',', &fields);
+    if (fields.Count() != 7) return;
+    // Everything that can raise is read before the font changes, so a bad text leaves it whole.
+    const TColor color = StringToColor(fields[2]);
+    TFontStyles style;
+    const TFontStyle order[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+    for (int i = 0; i < 4; ++i)
+        if ((StrToInt(fields[3 + i]) & 0xFF) != 0) style.Include(order[i]);
+    Font->SetName(fields[0]);
+    Font->SetSize(StrToIntDef(fields[1], 10));
+    Font->SetColor(color);
+    Font->SetStyle(style);
+}
+
 String QOZRectToString(const TRect& R) {
     return QOZCodeInt({R.Left, R.Top, R.Right, R.Bottom}, kDelim);
 }
@@ -338,13 +362,11 @@ AnsiString QOZAnsiEncode64(const AnsiString& S) {
 }
 
 AnsiString QOZAnsiDecode64(const AnsiString& S) {
-    std::size_t colon = S.find(':');
-    if (colon == AnsiString::npos) return AnsiString();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < colon; ++i) {
-        if (S[i] < '0' || S[i] > '9' || n > S.size()) return AnsiString(); // not a count, or a lie
-        n = n * 10 + std::size_t(S[i] - '0');
-    }
+    // The count is read with the platform's integer conversion, so a value that was never
+    // encoded (no count before a ":") raises its conversion error instead of reading as empty.
+    const std::size_t colon = S.find(':');
+    const Integer count = StrToInt(AnsiToString(S.substr(0, colon == AnsiString::npos ? 0 : colon)));
+    const std::size_t n = count > 0 ? std::size_t(count) : 0;
     AnsiString r;
     for (std::size_t i = colon + 1; i + 3 < S.size() && r.size() < n; i += 4) {
         std::uint32_t v = 0;

@@ -9,6 +9,7 @@
 
 class TStream;
 class TStrings;
+class TFont;
 
 inline constexpr Char QOZSpace = 32, QOZTab = 9, QOZCR = 13, QOZLF = 10, QOZFF = 12, QOZBEL = 7, QOZBS = 8,
                       QOZESCAPE = 27;
@@ -71,6 +72,12 @@ Integer QOZH2DDef(const String& S, Integer Default);
 // Text forms used by the settings store.
 String QOZPointToString(const TPoint& P);
 TPoint QOZStringToPoint(const String& S);
+// Name, size in points, colour text, then 1 or 0 for bold, italic, underline and strike-out,
+// joined by ",". A name with "," in it cannot be read back.
+String QOZFontToString(TFont* Font);
+// Changes Font only for a text of exactly seven fields. An unreadable size gives 10; an unknown
+// colour or a style flag that is not a number raises EConvertError.
+void QOZStringToFont(const String& S, TFont* Font);
 String QOZRectToString(const TRect& R);
 TRect QOZStringToRect(const String& S);
 

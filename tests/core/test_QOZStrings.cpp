@@ -1,4 +1,5 @@
 #include "core/QOZStrings.h"
+#include "vcl/Graphics.h"
 
 #include "rtl/StringList.h"
 #include "rtl/Streams.h"
@@ -205,8 +206,45 @@ TEST(QOZStrings, SettingsEncodings) {
     EXPECT_EQ(QOZAnsiEncode(AnsiString("\0\0", 2), 0x0100), AnsiString("\x01\x94", 2));
     EXPECT_EQ(QOZDecode(QOZEncode(u"caf\u00E9", 77), 77), u"caf\u00E9");
     EXPECT_EQ(QOZDecode64(QOZEncode64(u"x y")), u"x y");
-    for (const char* junk : {"", "abc", "9:H", "x:HB0P", "99999999999999999999:0"}) QOZAnsiDecode64(junk);
+    QOZAnsiDecode64("9:H"); // a short group is ignored
+    // A value that never went through the encoder has no count: the conversion error, not "".
+    for (const char* junk : {"", "abc", "x:HB0P", ":HB0P", "99999999999999999999:0"}) {
+        SCOPED_TRACE(junk);
+        EXPECT_THROW(QOZAnsiDecode64(junk), EConvertError);
+        EXPECT_THROW(QOZDecode64(AnsiToString(junk)), EConvertError);
+    }
     EXPECT_EQ(QOZAnsiDecode64("5:HB0P"), "a  "); // a count larger than the data gives what is there
+}
+
+TEST(QOZStrings, FontTextForm) {
+    TFont font;
+    font.SetName(u"Arial");
+    font.SetSize(10);
+    font.SetColor(clRed);
+    font.SetStyle(TFontStyles{fsBold});
+    EXPECT_EQ(QOZFontToString(&font), u"Arial,10,clRed,1,0,0,0");
+
+    TFont back;
+    QOZStringToFont(u"Courier New,12,$00102030,0,1,0,1", &back);
+    EXPECT_EQ(back.Name(), u"Courier New");
+    EXPECT_EQ(back.Size(), 12);
+    EXPECT_EQ(back.Color(), TColor(0x102030));
+    EXPECT_EQ(QOZFontToString(&back), u"Courier New,12,$00102030,0,1,0,1");
+    // Only the low 8 bits of a flag count; an unreadable size is 10.
+    QOZStringToFont(u"Arial,big,clRed,256,1,0,0", &back);
+    EXPECT_EQ(back.Size(), 10);
+    EXPECT_EQ(QOZFontToString(&back), u"Arial,10,clRed,0,1,0,0");
+
+    // Six or eight fields change nothing (a name with "," cannot come back).
+    for (const Char* other : {u"Arial,10,clRed,1,0,0", u"A,B,10,clRed,1,0,0,0"}) {
+        QOZStringToFont(other, &back);
+        EXPECT_EQ(QOZFontToString(&back), u"Arial,10,clRed,0,1,0,0");
+    }
+    // An unknown colour or a flag that is not a number raises, and the font stays as it was.
+    for (const Char* bad : {u"Times,9,clNoSuch,0,0,0,0", u"Times,9,clRed,0,yes,0,0"}) {
+        EXPECT_THROW(QOZStringToFont(bad, &back), EConvertError);
+        EXPECT_EQ(QOZFontToString(&back), u"Arial,10,clRed,0,1,0,0");
+    }
 }
 
 } // namespace
