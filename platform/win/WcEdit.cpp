@@ -886,6 +886,7 @@ namespace wm {
 void RegisterStdCtrls2Classes() {
     RegisterEditClass();
     RegisterListBoxClasses();
+    RegisterComboBoxClass();
 }
 
 void RegisterEditClass() {

@@ -626,6 +626,9 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
         return 0;
     case WM_GETFONT: return LRESULT(L_.Font);
     case WM_GETDLGCODE: return 0x0001 | 0x0080; // arrows, chars
+    case WM_MOUSEACTIVATE:
+        if (L_.Combo) return MA_NOACTIVATE; // a drop-down never takes the focus
+        return DefWindowProc(h, m, w, lp);
     case WM_SETFOCUS:
         L_.Focused = true;
         if (L_.Caret < 0 && !MultiSel(L_)) L_.Caret = L_.Cur;
@@ -654,6 +657,8 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
         return 0;
     case WM_MOUSEMOVE:
         if (L_.Combo) {
+            // Only a dropped-down list follows the mouse; a simple combo's list waits for a click.
+            if (!(Style(L_) & WS_POPUP)) return 0;
             bool outside = false;
             int i = ItemAt(L_, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), &outside);
             if (!outside && i >= 0 && i != L_.Cur) {

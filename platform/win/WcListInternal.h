@@ -43,5 +43,6 @@ struct TListBox {
 
 TListBox* GetListBox(HWND h);
 void RegisterListBoxClasses();
+void RegisterComboBoxClass();
 
 } // namespace wm
