@@ -1,0 +1,49 @@
+#include "uVCLStyles.h"
+
+TForm3* Form3 = nullptr;
+
+IMPLEMENT_CLASS(TForm3)
+
+TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {
+    // Registered before the stream is read, which happens once construction completes.
+    RegisterMethod(u"FormCreate", TNotifyEvent(this, &TForm3::FormCreate));
+    RegisterMethod(u"FormKeyDown", TKeyEvent(this, &TForm3::FormKeyDown));
+}
+
+void TForm3::Loaded() {
+    inherited::Loaded();
+    // Component references are resolved by name once the stream has created everything.
+    Panel3 = dynamic_cast<TWinControl*>(FindComponent(u"Panel3"));
+}
+
+void TForm3::FormCreate(TObject*) {}
+
+void TForm3::FormKeyDown(TObject*, Word& Key, TShiftState) {
+    // Key is deliberately left as it is: the focused control still receives it.
+    (void)Key;
+}
+
+bool TForm3::IsStripControl(TControl* Control) const {
+    return Panel3 && (Control == Panel3 || Control->Parent() == Panel3);
+}
+
+void TForm3::ApplyStyleElements(TStyleElements S) {
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(Components(i));
+        if (!control || IsStripControl(control)) continue;
+        control->SetStyleElements(S);
+        control->Font()->SetColor(S.Contains(seFont) ? clWindowText : clRed);
+        // Checking seClient again does not restore the colour: only the style engine's use of
+        // the client colour changes.
+        if (!S.Contains(seClient)) control->SetColor(clGreen);
+    }
+}
+
+TWinControl* TForm3::FindAtCursor() {
+    return FindVCLWindow(Mouse->CursorPos());
+}
+
+String TForm3::ProbeText() {
+    TWinControl* control = FindAtCursor();
+    return control ? String(control->ClassName()) : String(u"nil");
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The gallery's main window: a strip with the style chooser, the probe and the style-element
+// switches above the page control that holds the gallery pages. Its layout and handler bindings
+// come from its form stream (uVCLStyles.dfm, embedded under the class name).
+
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+
+class TForm3 : public TForm {
+    DECLARE_CLASS(TForm3, TForm)
+public:
+    explicit TForm3(TComponent* AOwner);
+
+    void FormCreate(TObject* Sender);
+    void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+    // Applies S, the matching font colour and, while seClient is off, the client colour to every
+    // control of the pages; the strip, the page control and its sheets keep theirs.
+    void ApplyStyleElements(TStyleElements S);
+    // The windowed control of this program under the mouse pointer, or null.
+    TWinControl* FindAtCursor();
+    // What the probe shows: the class name of FindAtCursor's control, or "nil".
+    String ProbeText();
+
+protected:
+    void Loaded() override;
+
+private:
+    // A control inside the strip is left alone (the strip itself and its direct children).
+    bool IsStripControl(TControl* Control) const;
+
+    // The strip; a windowed control until the panel class is available to the stream.
+    TWinControl* Panel3 = nullptr;
+};
+
+extern TForm3* Form3;

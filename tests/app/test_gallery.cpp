@@ -1,0 +1,140 @@
+// The gallery's main window, headless: start-up state, the style-element switches and the probe.
+
+#include "Startup.h"
+#include "uVCLStyles.h"
+
+#include "backend/Headless.h"
+#include "backend/TestDriver.h"
+#include "vcl/Themes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A windowed and a graphic control, as the gallery pages hold.
+class TProbeBox : public TCustomControl {
+    DECLARE_CLASS(TProbeBox, TCustomControl)
+public:
+    explicit TProbeBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+};
+IMPLEMENT_CLASS(TProbeBox)
+
+class TProbeShape : public TGraphicControl {
+    DECLARE_CLASS(TProbeShape, TGraphicControl)
+public:
+    explicit TProbeShape(TComponent* AOwner) : TGraphicControl(AOwner) {}
+};
+IMPLEMENT_CLASS(TProbeShape)
+
+std::vector<String> gStyleErrors;
+
+class TGalleryTest : public ::testing::Test {
+protected:
+    THeadlessBackend Backend;
+    TTestDriver Driver{Backend};
+
+    void SetUp() override {
+        ResetApplication();
+        Driver.SetDispatch(&ApplicationDispatch);
+        gStyleErrors.clear();
+        TStyleManager::SetErrorHook([](const String& Message) { gStyleErrors.push_back(Message); });
+        StartGallery();
+        ASSERT_NE(Form3, nullptr);
+    }
+    void TearDown() override {
+        Application->SetMainForm_(nullptr);
+        delete Form3;
+        Form3 = nullptr;
+        TStyleManager::SetErrorHook(nullptr);
+        TStyleManager::ResetForTesting();
+    }
+    template <class T> T* Add(TWinControl* Parent, int L, int T_, int W, int H) {
+        auto* c = new T(Form3);
+        c->SetBounds(L, T_, W, H);
+        c->SetParent(Parent);
+        return c;
+    }
+};
+
+TEST_F(TGalleryTest, StartsWithItsStyleAndTheStreamedWindow) {
+    EXPECT_TRUE(Application->MainFormOnTaskbar());
+    EXPECT_EQ(Application->MainForm(), Form3);
+    ASSERT_NE(TStyleManager::ActiveStyle(), nullptr);
+    EXPECT_EQ(TStyleManager::ActiveStyle()->Name(), u"Sapphire Kamri");
+    EXPECT_TRUE(gStyleErrors.empty());
+
+    EXPECT_EQ(Form3->Caption(), u"Parvel VCL Styles");
+    EXPECT_EQ(Form3->ClientWidth(), 782);
+    EXPECT_EQ(Form3->ClientHeight(), 575);
+    EXPECT_EQ(Form3->Left(), 0);
+    EXPECT_EQ(Form3->Top(), 0);
+    EXPECT_EQ(Form3->Color(), clBtnFace);
+    EXPECT_EQ(Form3->Font()->Name(), u"Segoe UI");
+    EXPECT_EQ(Form3->Font()->Height(), -11);
+    EXPECT_TRUE(Form3->KeyPreview());
+    // Handlers are bound by name from the stream.
+    EXPECT_TRUE(Form3->OnCreate);
+    EXPECT_TRUE(Form3->OnKeyDown);
+}
+
+TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControls) {
+    auto* box = Add<TProbeBox>(Form3, 10, 60, 100, 50);
+    auto* shape = Add<TProbeShape>(Form3, 120, 60, 40, 20);
+    box->SetColor(clWindow);
+    shape->SetColor(clWindow);
+    // A non-visual component is passed over.
+    new TComponent(Form3);
+
+    Form3->ApplyStyleElements({seClient, seBorder});
+    for (TControl* c : {static_cast<TControl*>(box), static_cast<TControl*>(shape)}) {
+        EXPECT_EQ(c->StyleElements(), (TStyleElements{seClient, seBorder}));
+        EXPECT_EQ(c->Font()->Color(), clRed);
+        EXPECT_EQ(c->Color(), clWindow);
+    }
+
+    Form3->ApplyStyleElements({seFont, seBorder});
+    for (TControl* c : {static_cast<TControl*>(box), static_cast<TControl*>(shape)}) {
+        EXPECT_EQ(c->Font()->Color(), clWindowText);
+        EXPECT_EQ(c->Color(), clGreen);
+    }
+
+    // Checking seClient again leaves the green in place.
+    Form3->ApplyStyleElements({seFont, seClient, seBorder});
+    EXPECT_EQ(box->Color(), clGreen);
+    EXPECT_EQ(shape->Color(), clGreen);
+    EXPECT_EQ(box->StyleElements(), (TStyleElements{seFont, seClient, seBorder}));
+    // The form itself is not one of its own components.
+    EXPECT_EQ(Form3->Color(), clBtnFace);
+}
+
+TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
+    auto* box = Add<TProbeBox>(Form3, 10, 60, 100, 50);
+    auto* shape = Add<TProbeShape>(Form3, 200, 60, 40, 20);
+    auto* inner = Add<TProbeShape>(box, 5, 5, 20, 20);
+    Form3->Show();
+    Driver.ProcessMessages();
+
+    struct Case {
+        const char* Where;
+        TPoint At;
+        String Expected;
+    };
+    const TPoint boxAt = box->ClientToScreen(TPoint{50, 40});
+    const TPoint innerAt = box->ClientToScreen(TPoint{inner->Left() + 2, inner->Top() + 2});
+    const TPoint shapeAt = Form3->ClientToScreen(TPoint{shape->Left() + 2, shape->Top() + 2});
+    const TPoint emptyAt = Form3->ClientToScreen(TPoint{400, 300});
+    const Case cases[] = {
+        {"windowed control", boxAt, u"TProbeBox"},
+        {"graphic control on a windowed one", innerAt, u"TProbeBox"},
+        {"graphic control on the form", shapeAt, u"TForm3"},
+        {"empty client area", emptyAt, u"TForm3"},
+        {"desktop", TPoint{1900, 1000}, u"nil"},
+    };
+    for (const Case& c : cases) {
+        Driver.MoveTo(c.At.X, c.At.Y);
+        Driver.ProcessMessages();
+        EXPECT_EQ(UTF8Encode(Form3->ProbeText()), UTF8Encode(c.Expected)) << c.Where;
+    }
+}
+
+} // namespace
