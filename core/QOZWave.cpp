@@ -4,6 +4,7 @@
 #include "core/QOZStreamUtils.h"
 #include "rtl/Streams.h"
 #include "vcl/Filer.h"
+#include "win/MMSystem.h"
 
 #include <cstring>
 #include <memory>
@@ -80,7 +81,10 @@ bool QOZGetWaveStreamInfo(TStream* Stream, TQOZWaveInfo& Info) {
 
 TQOZWave::TQOZWave(TPersistent* AOwner) : TQOZCustomWave(nullptr) {}
 
-TQOZWave::~TQOZWave() { delete FMemoryWave; }
+TQOZWave::~TQOZWave() {
+    if (FMemoryWave) Stop();
+    delete FMemoryWave;
+}
 
 TQOZWave* TQOZWave::CreateFromFile(const String& FileName) {
     auto wave = std::make_unique<TQOZWave>();
@@ -110,13 +114,43 @@ void TQOZWave::Assign(TPersistent* Source) {
     inherited::Assign(Source);
 }
 
-bool TQOZWave::PlaySoundExt(TQOZSndPlayMode Mode) { return false; }
+bool QOZMMWavePossible() { return waveOutGetNumDevs() != 0; }
+
+bool TQOZWave::SendToSound(Cardinal Flags) {
+    // The sound routine takes the size the header claims; a block shorter than that claim
+    // would be read past its end, so it is refused here.
+    const Byte* p = static_cast<const Byte*>(FMemoryWave->Memory());
+    const Int64 size = FMemoryWave->Size();
+    if (size < 8) return false;
+    std::uint32_t riff;
+    std::memcpy(&riff, p + 4, 4);
+    if (Int64(riff) + 8 > size) return false;
+    return sndPlaySound(reinterpret_cast<LPCWSTR>(p), Flags | SND_MEMORY | SND_NODEFAULT) != FALSE;
+}
+
+bool TQOZWave::PlaySoundExt(TQOZSndPlayMode Mode) {
+    if (Empty() || !QOZMMWavePossible()) return false;
+    UINT flags = SND_SYNC;
+    if (Mode == sdAsync) flags = SND_ASYNC;
+    else if (Mode == sdLoop) flags = SND_ASYNC | SND_LOOP;
+    return SendToSound(flags);
+}
+
+bool TQOZWave::Play() {
+    if (Empty() || !QOZMMWavePossible()) return false;
+    if (!SendToSound(SND_ASYNC)) RaiseLastOSError();
+    return true;
+}
+
+void TQOZWave::Stop() { sndPlaySound(nullptr, 0); }
 
 void TQOZWave::NewWave(TMemoryStream* Block) {
     if (Block == FMemoryWave) {
         Change();
         return;
     }
+    // The sound routine may still be reading the old block.
+    if (FMemoryWave) Stop();
     delete FMemoryWave;
     FMemoryWave = Block;
     if (FMemoryWave) FMemoryWave->SetPosition(0);

@@ -29,6 +29,8 @@ DECLARE_EXCEPTION(EQOZInvalidWave, Exception)
 // that ends before a field the check reaches raises EQOZErrorCheckingWave. Unless it raises,
 // the stream is left at its start.
 bool QOZGetWaveStreamInfo(TStream* Stream, TQOZWaveInfo& Info);
+// True when the system has a wave-output device.
+bool QOZMMWavePossible();
 
 class TQOZCustomWave : public TQOZObject {
     DECLARE_CLASS(TQOZCustomWave, TQOZObject)
@@ -48,8 +50,14 @@ public:
 
     void DefineProperties(TFiler* Filer) override;
     void Assign(TPersistent* Source) override;
-    // Sound output is not available on this platform yet, so nothing plays: false.
+    // False when empty or without an output device; else the sound routine's result.
+    // sdSync waits for the end, sdAsync returns at once, sdLoop repeats until stopped.
     bool PlaySoundExt(TQOZSndPlayMode Mode) override;
+    // Plays asynchronously: false when empty or without an output device; raises EOSError
+    // when the sound is refused.
+    bool Play();
+    // Stops whatever sound this process is playing.
+    static void Stop();
 
     // The "Data" property of form streams, in the sized form.
     virtual void ReadData(TStream* Stream);
@@ -82,6 +90,7 @@ public:
     TMemoryStream* MemoryWave() const { return FMemoryWave; }
 
 private:
+    bool SendToSound(Cardinal Flags);
     TMemoryStream* FMemoryWave = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/QOZStreamUtils.h"
 #include "core/QOZWave.h"
+#include "backend/Headless.h"
 #include "rtl/Streams.h"
 #include "vcl/Classes.h"
 
@@ -328,6 +329,94 @@ TEST(WaveList, FileRoundTripAndCopies) {
     EXPECT_TRUE(copy.Compressed());
     TQOZWave loose;
     EXPECT_THROW(copy.Assign(&loose), EConvertError);
+}
+
+// The headless backend records sounds but has no output device; this gives it one, so that
+// playing reaches the record.
+class WithDevice {
+public:
+    WithDevice() : FOld(GetWinBackend()), FTable(*FOld) {
+        FTable.AudioDeviceCount = [] { return 1u; };
+        SetWinBackend(&FTable);
+    }
+    ~WithDevice() { SetWinBackend(FOld); }
+
+private:
+    const TWinBackend* FOld;
+    TWinBackend FTable;
+};
+
+TEST(WavePlay, NothingPlaysWhenEmptyOrWithoutDevice) {
+    THeadlessBackend b;
+    TQOZWave w;
+    Load(w, kWave);
+    EXPECT_FALSE(QOZMMWavePossible());
+    EXPECT_FALSE(w.PlaySound(sdAsync));
+    EXPECT_FALSE(w.Play());
+    {
+        WithDevice device;
+        TQOZWave empty;
+        EXPECT_FALSE(empty.PlaySoundExt(sdSync));
+        EXPECT_FALSE(empty.Play());
+    }
+    EXPECT_TRUE(b.Sounds().empty());
+}
+
+TEST(WavePlay, ModesReachTheSoundOutput) {
+    THeadlessBackend b;
+    WithDevice device;
+    TQOZWave w;
+    Load(w, kWave);
+    EXPECT_TRUE(w.PlaySoundExt(sdSync));
+    EXPECT_TRUE(w.PlaySoundExt(sdAsync));
+    EXPECT_TRUE(w.PlaySound(sdLoop));
+    EXPECT_TRUE(w.Play());
+    w.Stop();
+    const auto& played = b.Sounds();
+    ASSERT_EQ(played.size(), 5u);
+    const bool loops[] = {false, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(played[i].Data, kWave) << i;
+        EXPECT_EQ(played[i].Loop, loops[i]) << i;
+    }
+    EXPECT_TRUE(played[4].Data.empty()); // the stop request
+    EXPECT_TRUE(b.Beeps().empty());
+}
+
+TEST(WavePlay, ReplacingOrDestroyingAWaveStopsTheSound) {
+    THeadlessBackend b;
+    WithDevice device;
+    auto stops = [&] {
+        return std::count_if(b.Sounds().begin(), b.Sounds().end(), [](const auto& s) { return s.Data.empty(); });
+    };
+    {
+        TQOZWave empty; // nothing held: nothing to stop
+    }
+    EXPECT_EQ(stops(), 0);
+    auto* w = new TQOZWave;
+    Load(*w, kWave);
+    EXPECT_EQ(stops(), 0);
+    ASSERT_TRUE(w->Play());
+    Load(*w, OtherWave());
+    EXPECT_EQ(stops(), 1);
+    w->FreeWave();
+    EXPECT_EQ(stops(), 2);
+    Load(*w, kWave);
+    delete w;
+    EXPECT_EQ(stops(), 3);
+}
+
+TEST(WavePlay, HeaderClaimingMoreThanTheBlockIsRefused) {
+    THeadlessBackend b;
+    WithDevice device;
+    TBytes lying = kWave;
+    lying[4] = 0xFF; // RIFF size 0x000000FF + 8 > 60 bytes held
+    TQOZWave w;
+    Load(w, lying);
+    ASSERT_FALSE(w.Empty());
+    EXPECT_FALSE(w.PlaySoundExt(sdAsync));
+    EXPECT_THROW(w.Play(), EOSError);
+    EXPECT_TRUE(b.Sounds().empty());
 }
 
 } // namespace
