@@ -975,6 +975,8 @@ using TStyleHookProc = bool (*)(TWinControl* Control, TMessage& Message);
 extern TStyleHookProc StyleHookMessage;
 
 // Window-message constants this unit needs that the window manager left out.
+#ifndef QOZ_DLGC_CODES
+#define QOZ_DLGC_CODES // also defined by win/WcStdCtrls.h
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
@@ -986,3 +988,4 @@ inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 inline constexpr LRESULT DLGC_STATIC = 0x0100;
 inline constexpr LRESULT DLGC_BUTTON = 0x2000;
+#endif

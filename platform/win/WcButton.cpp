@@ -147,7 +147,7 @@ void Paint(HWND h, HDC dc) {
         di.hwndItem = h;
         di.hDC = dc;
         di.rcItem = rc;
-        if (HWND parent = GetParent(h)) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+        if (HWND parent = GetParent(h)) SendMessage(parent, WM_DRAWITEM, WPARAM(GetWindowLongPtr(h, GWLP_ID)), reinterpret_cast<LPARAM>(&di));
         return;
     }
 

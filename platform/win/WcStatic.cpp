@@ -54,7 +54,7 @@ void Paint(HWND h, HDC dc) {
         di.hwndItem = h;
         di.hDC = dc;
         di.rcItem = rc;
-        if (parent) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+        if (parent) SendMessage(parent, WM_DRAWITEM, WPARAM(GetWindowLongPtr(h, GWLP_ID)), reinterpret_cast<LPARAM>(&di));
         return;
     }
     default: break;

@@ -69,6 +69,8 @@ inline constexpr WORD BN_SETFOCUS = 6;
 inline constexpr WORD BN_KILLFOCUS = 7;
 
 // WM_GETDLGCODE answers.
+#ifndef QOZ_DLGC_CODES
+#define QOZ_DLGC_CODES
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
@@ -80,6 +82,7 @@ inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 inline constexpr LRESULT DLGC_STATIC = 0x0100;
 inline constexpr LRESULT DLGC_BUTTON = 0x2000;
+#endif
 
 // Owner drawing (WM_DRAWITEM; lParam points at a DRAWITEMSTRUCT).
 inline constexpr UINT ODT_MENU = 1;
