@@ -1,0 +1,36 @@
+#pragma once
+// Small routines several control families share: a triangle glyph, font tests, placing forms
+// and windows, the dialogs' explode animations, clipboard text and custom colour lists.
+
+#include "core/QOZClass.h"
+#include "vcl/Graphics.h"
+
+class TCustomForm;
+class TCustomIniFile;
+
+void QOZDrawTriangle(TCanvas* Canvas, Integer X, Integer Y, Integer Size, TColor Color, bool Down, bool Enabled);
+bool QOZIsTrueTypeFont(TFont* Font);
+bool QOZIsTrueTypeFontCheck(TCanvas* Canvas);
+Integer QOZGetFontHeight(TFont* Font);
+void QOZInvalidateRect(HWND Wnd, const TRect* R, bool Erase);
+
+Integer QOZCenterChild(TCustomForm* Parent, TCustomForm* Child, bool ShowModal);
+void QOZCenterForm(TCustomForm* Form);
+void QOZCenterWindow(HWND Wnd, bool UpperThird);
+TRect QOZDlgGetTargetRect(TQOZDlgPosRel Rel);
+void QOZPositionWindow(HWND Wnd, const TRect& Target, TQOZDlgPosition Position, bool StayOnTop);
+
+void QOZExplodeFormExt(TCustomForm* Form, Integer X, Integer Y, Integer Steps, Integer Delay);
+void QOZExplodeForm(TCustomForm* Form);
+void QOZExplodeFormExt2(TCustomForm* Form, Integer X, Integer Y, Integer Steps, Integer WidthStart,
+                        Integer HeightStart, Integer Delay, bool Travel);
+void QOZExplodeForm2(TCustomForm* Form);
+
+String QOZGetTextFromClipBoard();
+void QOZCopyTextToClipboard(const String& Text, bool Convert);
+// Every lone carriage return or line feed becomes a carriage return and line feed; existing
+// pairs stay as they are.
+String QOZConvertBreaksFormat(const String& Text);
+
+void QOZLoadCustomColorList(TObject* IniObject, const String& Section, TStrings* List);
+void QOZSaveCustomColorList(TObject* IniObject, const String& Section, TStrings* List);
