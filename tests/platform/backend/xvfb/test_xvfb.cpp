@@ -456,3 +456,57 @@ TEST(XvfbWindow, RealInputReachesTheWindowAndItLooksAsHeadless) {
     EXPECT_EQ(*code, 0);
     EXPECT_NE(ReadFile(log).find("destroy"), std::string::npos);
 }
+
+#ifdef GALLERY_EXE
+// The gallery program itself on the real display: its main window appears at the top-left
+// corner with its caption and a client area of the streamed size.
+TEST(XvfbWindow, GalleryShowsItsMainWindow) {
+    for (const char* tool : {"Xvfb", "xdotool"})
+        if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test cannot run here";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    TChild xvfb;
+    ASSERT_TRUE(xvfb.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten",
+                            "tcp", "-noreset"},
+                           "", -1, fds[1]));
+    close(fds[1]);
+    std::string number;
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char ch;
+        if (read(fds[0], &ch, 1) != 1 || ch == '\n') break;
+        number += ch;
+    }
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    std::string display = ":" + number;
+
+    TChild gallery;
+    ASSERT_TRUE(gallery.Start({GALLERY_EXE}, display));
+    std::string id;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Parvel VCL Styles$"}, display);
+            if (found && !found->empty()) id = found->substr(0, found->find('\n'));
+            return !id.empty() || !gallery.Running();
+        },
+        std::chrono::seconds(30)));
+    ASSERT_FALSE(id.empty()) << "the gallery's window never appeared";
+    auto geo = RunTool({"xdotool", "getwindowgeometry", "--shell", id}, display);
+    ASSERT_TRUE(geo);
+    int x = -1, y = -1, w = 0, h = 0;
+    std::sscanf(geo->c_str() + geo->find("X="), "X=%d", &x);
+    std::sscanf(geo->c_str() + geo->find("Y="), "Y=%d", &y);
+    std::sscanf(geo->c_str() + geo->find("WIDTH="), "WIDTH=%d", &w);
+    std::sscanf(geo->c_str() + geo->find("HEIGHT="), "HEIGHT=%d", &h);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // The frame and caption come on top of the 782 x 575 client area.
+    EXPECT_GE(w, 782);
+    EXPECT_LE(w, 782 + 40);
+    EXPECT_GE(h, 575 + 10);
+    EXPECT_LE(h, 575 + 80);
+    EXPECT_TRUE(gallery.Running()) << "the gallery ended while showing its window";
+}
+#endif
