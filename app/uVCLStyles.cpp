@@ -8,15 +8,38 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {
     // Registered before the stream is read, which happens once construction completes.
     RegisterMethod(u"FormCreate", TNotifyEvent(this, &TForm3::FormCreate));
     RegisterMethod(u"FormKeyDown", TKeyEvent(this, &TForm3::FormKeyDown));
+    RegisterMethod(u"CheckBox2Click", TNotifyEvent(this, &TForm3::CheckBox2Click));
+    RegisterMethod(u"CheckBox3Click", TNotifyEvent(this, &TForm3::CheckBox3Click));
+    RegisterMethod(u"CheckBox4Click", TNotifyEvent(this, &TForm3::CheckBox4Click));
 }
 
 void TForm3::Loaded() {
     inherited::Loaded();
     // Component references are resolved by name once the stream has created everything.
     Panel3 = dynamic_cast<TWinControl*>(FindComponent(u"Panel3"));
+    CheckBox2 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox2"));
+    CheckBox3 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox3"));
+    CheckBox4 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox4"));
 }
 
-void TForm3::FormCreate(TObject*) {}
+void TForm3::FormCreate(TObject*) {
+    // Streamed hidden; their checked state stays as streamed and nothing is applied yet.
+    CheckBox2->SetVisible(true);
+    CheckBox3->SetVisible(true);
+    CheckBox4->SetVisible(true);
+}
+
+void TForm3::CheckBox2Click(TObject*) { UpdateControlsStyleElements(); }
+void TForm3::CheckBox3Click(TObject*) { UpdateControlsStyleElements(); }
+void TForm3::CheckBox4Click(TObject*) { UpdateControlsStyleElements(); }
+
+void TForm3::UpdateControlsStyleElements() {
+    TStyleElements s;
+    if (CheckBox2->Checked()) s.Include(seFont);
+    if (CheckBox3->Checked()) s.Include(seClient);
+    if (CheckBox4->Checked()) s.Include(seBorder);
+    ApplyStyleElements(s);
+}
 
 void TForm3::FormKeyDown(TObject*, Word& Key, TShiftState) {
     // Key is deliberately left as it is: the focused control still receives it.
@@ -24,7 +47,9 @@ void TForm3::FormKeyDown(TObject*, Word& Key, TShiftState) {
 }
 
 bool TForm3::IsStripControl(TControl* Control) const {
-    return Panel3 && (Control == Panel3 || Control->Parent() == Panel3);
+    if (Panel3) return Control == Panel3 || Control->Parent() == Panel3;
+    // Until the strip panel exists its switches sit on the form itself.
+    return Control == CheckBox2 || Control == CheckBox3 || Control == CheckBox4;
 }
 
 void TForm3::ApplyStyleElements(TStyleElements S) {

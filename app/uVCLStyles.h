@@ -5,6 +5,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 class TForm3 : public TForm {
     DECLARE_CLASS(TForm3, TForm)
@@ -13,6 +14,12 @@ public:
 
     void FormCreate(TObject* Sender);
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void CheckBox2Click(TObject* Sender);
+    void CheckBox3Click(TObject* Sender);
+    void CheckBox4Click(TObject* Sender);
+
+    // Applies the checked style elements to the controls of the pages.
+    void UpdateControlsStyleElements();
 
     // Applies S, the matching font colour and, while seClient is off, the client colour to every
     // control of the pages; the strip, the page control and its sheets keep theirs.
@@ -29,8 +36,12 @@ private:
     // A control inside the strip is left alone (the strip itself and its direct children).
     bool IsStripControl(TControl* Control) const;
 
-    // The strip; a windowed control until the panel class is available to the stream.
-    TWinControl* Panel3 = nullptr;
+public:
+    // The form's components, resolved by name once the stream has created them.
+    TWinControl* Panel3 = nullptr; // the strip; a plain windowed control for now
+    TCheckBox* CheckBox2 = nullptr;
+    TCheckBox* CheckBox3 = nullptr;
+    TCheckBox* CheckBox4 = nullptr;
 };
 
 extern TForm3* Form3;

@@ -75,34 +75,64 @@ TEST_F(TGalleryTest, StartsWithItsStyleAndTheStreamedWindow) {
     // Handlers are bound by name from the stream.
     EXPECT_TRUE(Form3->OnCreate);
     EXPECT_TRUE(Form3->OnKeyDown);
+
+    // The switches were streamed hidden and are shown, still checked, by the creation handler.
+    for (TCheckBox* box : {Form3->CheckBox2, Form3->CheckBox3, Form3->CheckBox4}) {
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->Visible()) << UTF8Encode(box->Name());
+        EXPECT_TRUE(box->Checked()) << UTF8Encode(box->Name());
+        // Nothing was applied at start.
+        EXPECT_EQ(box->StyleElements(), (TStyleElements{seFont, seClient, seBorder}));
+    }
+    EXPECT_EQ(Form3->CheckBox2->Caption(), u"seFont");
+    EXPECT_EQ(Form3->CheckBox3->Caption(), u"seClient");
+    EXPECT_EQ(Form3->CheckBox4->Caption(), u"seBorder");
 }
 
-TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControls) {
+TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControlsButNotTheStrip) {
     auto* box = Add<TProbeBox>(Form3, 10, 60, 100, 50);
     auto* shape = Add<TProbeShape>(Form3, 120, 60, 40, 20);
     box->SetColor(clWindow);
     shape->SetColor(clWindow);
     // A non-visual component is passed over.
     new TComponent(Form3);
+    Form3->Show();
+    Driver.ProcessMessages();
+    const std::vector<TControl*> pageControls{box, shape};
+    auto click = [&](TCheckBox* b) {
+        Driver.Click(b->Handle(), 6, b->Height() / 2);
+        Driver.ProcessMessages();
+    };
 
-    Form3->ApplyStyleElements({seClient, seBorder});
-    for (TControl* c : {static_cast<TControl*>(box), static_cast<TControl*>(shape)}) {
+    click(Form3->CheckBox2); // seFont off
+    ASSERT_FALSE(Form3->CheckBox2->Checked());
+    for (TControl* c : pageControls) {
         EXPECT_EQ(c->StyleElements(), (TStyleElements{seClient, seBorder}));
         EXPECT_EQ(c->Font()->Color(), clRed);
         EXPECT_EQ(c->Color(), clWindow);
     }
+    for (TCheckBox* b : {Form3->CheckBox2, Form3->CheckBox3, Form3->CheckBox4}) {
+        EXPECT_EQ(b->Font()->Color(), clWindowText) << UTF8Encode(b->Name());
+        EXPECT_EQ(b->StyleElements(), (TStyleElements{seFont, seClient, seBorder})) << UTF8Encode(b->Name());
+    }
 
-    Form3->ApplyStyleElements({seFont, seBorder});
-    for (TControl* c : {static_cast<TControl*>(box), static_cast<TControl*>(shape)}) {
+    click(Form3->CheckBox2); // seFont back on
+    click(Form3->CheckBox3); // seClient off
+    ASSERT_FALSE(Form3->CheckBox3->Checked());
+    for (TControl* c : pageControls) {
+        EXPECT_EQ(c->StyleElements(), (TStyleElements{seFont, seBorder}));
         EXPECT_EQ(c->Font()->Color(), clWindowText);
         EXPECT_EQ(c->Color(), clGreen);
     }
 
     // Checking seClient again leaves the green in place.
-    Form3->ApplyStyleElements({seFont, seClient, seBorder});
-    EXPECT_EQ(box->Color(), clGreen);
-    EXPECT_EQ(shape->Color(), clGreen);
-    EXPECT_EQ(box->StyleElements(), (TStyleElements{seFont, seClient, seBorder}));
+    click(Form3->CheckBox3);
+    click(Form3->CheckBox4); // seBorder off
+    for (TControl* c : pageControls) {
+        EXPECT_EQ(c->StyleElements(), (TStyleElements{seFont, seClient}));
+        EXPECT_EQ(c->Color(), clGreen);
+    }
+    EXPECT_EQ(Form3->CheckBox3->Color(), clBtnFace);
     // The form itself is not one of its own components.
     EXPECT_EQ(Form3->Color(), clBtnFace);
 }
