@@ -84,8 +84,8 @@ void TCustomPanel::Paint() {
     if (!FShowCaption) return;
     String text = Caption();
     if (text.empty()) return;
-    c->Font()->Assign(Font());
-    dc = c->Handle();
+    // Drawn with the raw DC, so the font is selected here rather than left to the canvas.
+    SelectObject(dc, Font()->Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
     UINT flags = DT_EXPANDTABS | DT_SINGLELINE;

@@ -262,6 +262,11 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return DefWindowProc(h, msg, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+        // A subclassing owner that already began painting hands its DC in wParam.
+        if (w) {
+            Paint(h, reinterpret_cast<HDC>(w));
+            return 0;
+        }
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
         Paint(h, dc);

@@ -89,6 +89,11 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+        // A subclassing owner that already began painting hands its DC in wParam.
+        if (w) {
+            Paint(h, reinterpret_cast<HDC>(w));
+            return 0;
+        }
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
         Paint(h, dc);

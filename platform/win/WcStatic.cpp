@@ -103,6 +103,11 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+        // A subclassing owner that already began painting hands its DC in wParam.
+        if (w) {
+            Paint(h, reinterpret_cast<HDC>(w));
+            return 0;
+        }
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
         Paint(h, dc);

@@ -1,0 +1,91 @@
+// A form holding the standard controls, painted and written to a PNG for a person to look at.
+
+#include "test_controls_util.h"
+
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/PngImage.h"
+#include "vcl/StdCtrls.h"
+#include "win/CommCtrl.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace ctltest;
+
+namespace {
+
+class TStdCtrlsPicture : public TControlsTest {};
+
+TEST_F(TStdCtrlsPicture, FormOfStandardControlsIsWrittenAsPng) {
+    TForm* form = NewForm(50, 50, 480, 330);
+    form->SetCaption(u"Standard controls");
+    auto* panel = Make<TPanel>(form, "Panel1", 0, 0, 480, 36);
+    panel->SetAlign(alTop);
+    panel->SetCaption(u"A panel with a raised bevel");
+    auto* ok = Make<TButton>(form, "OkButton", 12, 48, 75, 25);
+    ok->SetCaption(u"&OK");
+    ok->SetDefault(true);
+    auto* cancel = Make<TButton>(form, "CancelButton", 96, 48, 75, 25);
+    cancel->SetCaption(u"Cancel");
+    auto* off = Make<TButton>(form, "Disabled", 180, 48, 75, 25);
+    off->SetCaption(u"Disabled");
+    off->SetEnabled(false);
+    auto* c1 = Make<TCheckBox>(form, "Check1", 12, 84, 140, 20);
+    c1->SetCaption(u"Checked box");
+    c1->SetCheckedProp(true);
+    auto* c2 = Make<TCheckBox>(form, "Check2", 12, 106, 140, 20);
+    c2->SetCaption(u"Grayed box");
+    c2->SetAllowGrayed(true);
+    c2->SetState(cbGrayed);
+    auto* c3 = Make<TCheckBox>(form, "Check3", 12, 128, 140, 20);
+    c3->SetCaption(u"Plain box");
+    auto* group = Make<TGroupBox>(form, "Group1", 170, 84, 170, 90);
+    group->SetCaption(u"Group box");
+    auto* r1 = Make<TRadioButton>(group, "Radio1", 10, 22, 140, 20);
+    r1->SetCaption(u"First choice");
+    auto* r2 = Make<TRadioButton>(group, "Radio2", 10, 46, 140, 20);
+    r2->SetCaption(u"Second choice");
+    r2->SetCheckedProp(true);
+    auto* lbl = Make<TLabel>(form, "Label1", 12, 160, 10, 10);
+    lbl->SetCaption(u"A &label");
+    auto* st = Make<TStaticText>(form, "Static1", 12, 184, 140, 20);
+    st->SetCaption(u"Sunken static text");
+    st->SetBorderStyle(sbsSunken);
+    auto* p1 = Make<TProgressBar>(form, "Progress1", 12, 220, 200, 18);
+    p1->SetPosition(60);
+    auto* p2 = Make<TProgressBar>(form, "Progress2", 12, 246, 200, 18);
+    p2->SetSmooth(true);
+    p2->SetPosition(35);
+    auto* p3 = Make<TProgressBar>(form, "Progress3", 360, 84, 18, 150);
+    p3->SetOrientation(pbVertical);
+    p3->SetSmooth(true);
+    p3->SetPosition(70);
+    auto* lowered = Make<TPanel>(form, "Panel2", 230, 190, 110, 50);
+    lowered->SetBevelOuter(bvLowered);
+    lowered->SetBevelInner(bvRaised);
+    lowered->SetCaption(u"Lowered");
+    form->Show();
+    Driver.ProcessMessages();
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    RECT wr{};
+    GetWindowRect(form->Handle(), &wr);
+    TBitmap bmp;
+    bmp.SetSize(wr.Width(), wr.Height());
+    HDC src = GetWindowDC(form->Handle());
+    BitBlt(bmp.Canvas()->Handle(), 0, 0, wr.Width(), wr.Height(), src, 0, 0, SRCCOPY);
+    ReleaseDC(form->Handle(), src);
+
+    const char* out = std::getenv("QOZ_TEST_OUTPUT");
+    std::filesystem::path dir = out ? out : std::filesystem::temp_directory_path().string();
+    std::filesystem::create_directories(dir);
+    TPngImage png;
+    png.Assign(&bmp);
+    png.SaveToFile(UTF8Decode((dir / "stdctrls_form.png").string()));
+    EXPECT_TRUE(std::filesystem::exists(dir / "stdctrls_form.png"));
+    // The checked box's window reports its state after all the painting.
+    EXPECT_EQ(SendMessage(c1->Handle(), BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
+}
+
+} // namespace
