@@ -16,7 +16,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {
 void TForm3::Loaded() {
     inherited::Loaded();
     // Component references are resolved by name once the stream has created everything.
-    Panel3 = dynamic_cast<TWinControl*>(FindComponent(u"Panel3"));
+    Panel3 = dynamic_cast<TPanel*>(FindComponent(u"Panel3"));
     CheckBox2 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox2"));
     CheckBox3 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox3"));
     CheckBox4 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox4"));
@@ -47,9 +47,7 @@ void TForm3::FormKeyDown(TObject*, Word& Key, TShiftState) {
 }
 
 bool TForm3::IsStripControl(TControl* Control) const {
-    if (Panel3) return Control == Panel3 || Control->Parent() == Panel3;
-    // Until the strip panel exists its switches sit on the form itself.
-    return Control == CheckBox2 || Control == CheckBox3 || Control == CheckBox4;
+    return Control == Panel3 || Control->Parent() == Panel3;
 }
 
 void TForm3::ApplyStyleElements(TStyleElements S) {

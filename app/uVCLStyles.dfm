@@ -15,37 +15,46 @@ object Form3: TForm3
   OnCreate = FormCreate
   OnKeyDown = FormKeyDown
   PixelsPerInch = 96
-  object CheckBox2: TCheckBox
-    Left = 161
-    Top = 8
-    Width = 82
-    Height = 17
-    Caption = 'seFont'
-    Checked = True
-    State = cbChecked
-    Visible = False
-    OnClick = CheckBox2Click
-  end
-  object CheckBox3: TCheckBox
-    Left = 249
-    Top = 8
-    Width = 74
-    Height = 17
-    Caption = 'seClient'
-    Checked = True
-    State = cbChecked
-    Visible = False
-    OnClick = CheckBox3Click
-  end
-  object CheckBox4: TCheckBox
-    Left = 329
-    Top = 8
-    Width = 73
-    Height = 17
-    Caption = 'seBorder'
-    Checked = True
-    State = cbChecked
-    Visible = False
-    OnClick = CheckBox4Click
+  object Panel3: TPanel
+    Left = 0
+    Top = 0
+    Width = 782
+    Height = 33
+    Align = alTop
+    BevelOuter = bvNone
+    TabOrder = 0
+    object CheckBox2: TCheckBox
+      Left = 161
+      Top = 8
+      Width = 82
+      Height = 17
+      Caption = 'seFont'
+      Checked = True
+      State = cbChecked
+      Visible = False
+      OnClick = CheckBox2Click
+    end
+    object CheckBox3: TCheckBox
+      Left = 249
+      Top = 8
+      Width = 74
+      Height = 17
+      Caption = 'seClient'
+      Checked = True
+      State = cbChecked
+      Visible = False
+      OnClick = CheckBox3Click
+    end
+    object CheckBox4: TCheckBox
+      Left = 329
+      Top = 8
+      Width = 73
+      Height = 17
+      Caption = 'seBorder'
+      Checked = True
+      State = cbChecked
+      Visible = False
+      OnClick = CheckBox4Click
+    end
   end
 end

@@ -5,6 +5,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
 
 class TForm3 : public TForm {
@@ -38,7 +39,7 @@ private:
 
 public:
     // The form's components, resolved by name once the stream has created them.
-    TWinControl* Panel3 = nullptr; // the strip; a plain windowed control for now
+    TPanel* Panel3 = nullptr;
     TCheckBox* CheckBox2 = nullptr;
     TCheckBox* CheckBox3 = nullptr;
     TCheckBox* CheckBox4 = nullptr;

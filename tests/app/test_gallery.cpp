@@ -72,6 +72,9 @@ TEST_F(TGalleryTest, StartsWithItsStyleAndTheStreamedWindow) {
     EXPECT_EQ(Form3->Font()->Name(), u"Segoe UI");
     EXPECT_EQ(Form3->Font()->Height(), -11);
     EXPECT_TRUE(Form3->KeyPreview());
+    ASSERT_NE(Form3->Panel3, nullptr);
+    EXPECT_EQ(Form3->Panel3->BoundsRect(), Bounds(0, 0, 782, 33));
+    EXPECT_EQ(Form3->CheckBox2->Parent(), Form3->Panel3);
     // Handlers are bound by name from the stream.
     EXPECT_TRUE(Form3->OnCreate);
     EXPECT_TRUE(Form3->OnKeyDown);
@@ -133,6 +136,8 @@ TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControlsButNotTheStrip) {
         EXPECT_EQ(c->Color(), clGreen);
     }
     EXPECT_EQ(Form3->CheckBox3->Color(), clBtnFace);
+    EXPECT_EQ(Form3->Panel3->Color(), clBtnFace);
+    EXPECT_EQ(Form3->Panel3->StyleElements(), (TStyleElements{seFont, seClient, seBorder}));
     // The form itself is not one of its own components.
     EXPECT_EQ(Form3->Color(), clBtnFace);
 }
@@ -158,6 +163,7 @@ TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
         {"graphic control on a windowed one", innerAt, u"TProbeBox"},
         {"graphic control on the form", shapeAt, u"TForm3"},
         {"empty client area", emptyAt, u"TForm3"},
+        {"strip", Form3->ClientToScreen(TPoint{600, 20}), u"TPanel"},
         {"desktop", TPoint{1900, 1000}, u"nil"},
     };
     for (const Case& c : cases) {
