@@ -4,6 +4,8 @@
 #include "vcl/TypInfo.h"
 #include "win/CommCtrl.h"
 
+#include <algorithm>
+
 namespace {
 
 // One brush per colour, shared by every control that answers WM_CTLCOLOR* for its children
@@ -675,3 +677,119 @@ static const bool gStdButtonsRegistered =
     (RegisterClasses({TButton::StaticClass(), TCheckBox::StaticClass(), TRadioButton::StaticClass(),
                       TGroupBox::StaticClass(), TLabel::StaticClass(), TStaticText::StaticClass()}),
      true);
+
+// ---------------------------------------------------------------------------------------------
+// TScrollBar
+PUBLISHED(TScrollBar) {
+    b.property(u"Kind", &TScrollBar::Kind, &TScrollBar::SetKind).defaultValue(sbHorizontal);
+    b.property(u"LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).defaultValue(1);
+    b.property(u"Max", &TScrollBar::Max, &TScrollBar::SetMax).defaultValue(100);
+    b.property(u"Min", &TScrollBar::Min, &TScrollBar::SetMin).defaultValue(0);
+    b.property(u"PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize).defaultValue(0);
+    b.property(u"Position", &TScrollBar::Position, &TScrollBar::SetPosition).defaultValue(0);
+    b.property(u"SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).defaultValue(1);
+    b.property(u"OnChange", &TScrollBar::OnChange);
+    b.property(u"OnScroll", &TScrollBar::OnScroll);
+    b.redeclare(u"TabStop").defaultValue(true);
+}
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+    FControlStyle = {csFramed, csDoubleClicks, csOpaque};
+    SetTabStop(true);
+    SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void TScrollBar::CreateParams(TCreateParams& Params) {
+    EnsureSystemClasses();
+    inherited::CreateParams(Params);
+    CreateSubClass(Params, WC_SCROLLBAR);
+    Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
+}
+
+void TScrollBar::CreateWnd() {
+    inherited::CreateWnd();
+    UpdateWindowInfo();
+}
+
+void TScrollBar::UpdateWindowInfo() {
+    if (!HandleAllocated()) return;
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, FMin, FMax, UINT(FPageSize), FPosition, 0};
+    SendMessage(Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+    if (FKind == Value) return;
+    FKind = Value;
+    // Turning the bar swaps its width and height, as a designer expects.
+    if (!ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading))
+        SetBounds(Left(), Top(), Height(), Width());
+    RecreateWnd();
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+    bool loading = ComponentState().Contains(csLoading) || ComponentState().Contains(csReading);
+    if (AMax < AMin && !loading) throw EInvalidOperation(u"Scroll bar property out of range");
+    int maxPos = std::max(AMin, AMax - std::max(FPageSize - 1, 0));
+    if (!loading) APosition = std::clamp(APosition, AMin, maxPos);
+    bool changed = APosition != FPosition;
+    FMin = AMin;
+    FMax = AMax;
+    FPosition = APosition;
+    UpdateWindowInfo();
+    if (changed && !loading) Change();
+}
+
+void TScrollBar::SetPageSize(int Value) {
+    if (FPageSize == Value) return;
+    if (Value < 0 || (Value > FMax - FMin + 1 && !ComponentState().Contains(csReading)))
+        throw EInvalidOperation(u"Scroll bar property out of range");
+    FPageSize = Value;
+    SetParams(FPosition, FMin, FMax);
+}
+
+void TScrollBar::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, int& ScrollPos) {
+    if (OnScroll) OnScroll(this, ScrollCode, ScrollPos);
+}
+
+void TScrollBar::DoScroll(TMessage& M) {
+    auto code = TScrollCode(LOWORD(M.WParam));
+    int pos = FPosition;
+    int maxPos = std::max(FMin, FMax - std::max(FPageSize - 1, 0));
+    switch (code) {
+    case scLineUp: pos -= FSmallChange; break;
+    case scLineDown: pos += FSmallChange; break;
+    case scPageUp: pos -= FLargeChange; break;
+    case scPageDown: pos += FLargeChange; break;
+    case scPosition:
+    case scTrack: {
+        // The window's 32-bit track position, not the 16 bits the message carries.
+        SCROLLINFO si{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        SendMessage(Handle(), SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&si));
+        pos = si.nTrackPos;
+        break;
+    }
+    case scTop: pos = FMin; break;
+    case scBottom: pos = maxPos; break;
+    default: break;
+    }
+    pos = std::clamp(pos, FMin, maxPos);
+    Scroll(code, pos);
+    SetPosition(pos);
+}
+
+void TScrollBar::Dispatch(TMessage& M) {
+    switch (M.Msg) {
+    case CN_HSCROLL:
+    case CN_VSCROLL: DoScroll(M); M.Result = 0; return;
+    case CN_CTLCOLORSCROLLBAR: M.Result = 0; return; // the system track colour
+    case WM_ERASEBKGND: M.Result = 1; return;
+    default: break;
+    }
+    inherited::Dispatch(M);
+}
+
+static const bool gScrollBarRegistered = (RegisterClass(TScrollBar::StaticClass()), true);

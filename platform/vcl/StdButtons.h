@@ -245,3 +245,53 @@ class TStaticText : public TCustomStaticText {
 public:
     explicit TStaticText(TComponent* AOwner) : TCustomStaticText(AOwner) {}
 };
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+REGISTER_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+REGISTER_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
+              scEndScroll)
+using TScrollEvent = TEvent<TObject*, TScrollCode, int&>;
+
+// A scroll bar control on the SCROLLBAR class: the control moves its own position from the
+// codes the window reports, offering each move to OnScroll first.
+class TScrollBar : public TWinControl {
+    DECLARE_CLASS(TScrollBar, TWinControl)
+public:
+    explicit TScrollBar(TComponent* AOwner);
+    void Dispatch(TMessage& Message) override;
+    void SetParams(int APosition, int AMin, int AMax);
+
+    TScrollBarKind Kind() const { return FKind; }
+    void SetKind(TScrollBarKind Value);
+    int Min() const { return FMin; }
+    void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+    int Max() const { return FMax; }
+    void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+    int Position() const { return FPosition; }
+    void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int Value);
+    int SmallChange() const { return FSmallChange; }
+    void SetSmallChange(int Value) { FSmallChange = Value; }
+    int LargeChange() const { return FLargeChange; }
+    void SetLargeChange(int Value) { FLargeChange = Value; }
+
+    TNotifyEvent OnChange;
+    TScrollEvent OnScroll;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    virtual void Change();
+    virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos);
+    void DoScroll(TMessage& M);
+    void UpdateWindowInfo();
+    TScrollBarKind FKind = sbHorizontal;
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FPageSize = 0;
+    int FSmallChange = 1;
+    int FLargeChange = 1;
+};

@@ -398,6 +398,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 
 void RegisterStaticClass_();
 void RegisterProgressClass_();
+void RegisterScrollBarClass_();
 
 static void RegisterButtonClass() {
     WNDCLASSEXW wc{};
@@ -415,6 +416,7 @@ void EnsureSystemClasses() {
     if (!GetClassInfoEx(nullptr, WC_BUTTON, &probe)) RegisterButtonClass();
     RegisterStaticClass_();
     RegisterProgressClass_();
+    RegisterScrollBarClass_();
 }
 
 void InitCommonControls() { EnsureSystemClasses(); }

@@ -163,6 +163,51 @@ TEST_F(TStdButtonsTest, LabelSizesItselfAndFocusesItsControl) {
     EXPECT_EQ(lbl->FocusControl(), nullptr);
 }
 
+TEST_F(TStdButtonsTest, ScrollBarMovesByItsChangesAndTheThumb) {
+    auto* sb = Make<TScrollBar>(Form, "Scroll1", 10, 10, 216, 16);
+    sb->SetLargeChange(10);
+    sb->SetSmallChange(2);
+    std::vector<std::pair<TScrollCode, int>> scrolls;
+    int changes = 0;
+    sb->OnScroll = TScrollEvent([&](TObject*, TScrollCode c, int& pos) { scrolls.push_back({c, pos}); });
+    sb->OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+    Show();
+    Driver.Click(sb->Handle(), 210, 8); // right arrow
+    EXPECT_EQ(sb->Position(), 2);
+    Driver.AdvanceTime(1000);
+    Driver.Click(sb->Handle(), 150, 8); // track right of the thumb
+    EXPECT_EQ(sb->Position(), 12);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(scrolls, (std::vector<std::pair<TScrollCode, int>>{
+                           {scLineDown, 2}, {scEndScroll, 2}, {scPageDown, 12}, {scEndScroll, 12}}));
+    // Dragging the thumb to the far end: tracking moves the position live.
+    scrolls.clear();
+    Driver.AdvanceTime(1000);
+    int thumbX = 16 + 12 * (216 - 32 - 16) / 100 + 4;
+    Driver.Drag(sb->Handle(), TPoint(thumbX, 8), TPoint(300, 8), 3);
+    EXPECT_EQ(sb->Position(), 100);
+    ASSERT_GE(scrolls.size(), 3u);
+    EXPECT_EQ(scrolls.front().first, scTrack);
+    EXPECT_EQ(scrolls[scrolls.size() - 2], (std::pair<TScrollCode, int>{scPosition, 100}));
+    EXPECT_EQ(SendMessage(sb->Handle(), SBM_GETPOS, 0, 0), 100);
+    // OnScroll may veto a move by changing the position it is offered.
+    sb->OnScroll = TScrollEvent([](TObject*, TScrollCode, int& pos) { pos = 50; });
+    SetFocus(sb->Handle());
+    Driver.KeyPress(VK_HOME);
+    EXPECT_EQ(sb->Position(), 50);
+    // Out-of-range settings are clamped; an inverted range is refused.
+    sb->SetPosition(1000);
+    EXPECT_EQ(sb->Position(), 100);
+    sb->SetPageSize(20);
+    EXPECT_EQ(sb->Position(), 81);
+    EXPECT_THROW(sb->SetParams(0, 10, 5), EInvalidOperation);
+    // Turning it vertical swaps the sides.
+    sb->SetKind(sbVertical);
+    EXPECT_EQ(sb->Width(), 16);
+    EXPECT_TRUE(GetWindowLong(sb->Handle(), GWL_STYLE) & SBS_VERT);
+    EXPECT_EQ(SendMessage(sb->Handle(), SBM_GETPOS, 0, 0), 81);
+}
+
 TEST_F(TStdButtonsTest, PublishedDefaultsMatchTheConstructors) {
     // A property equal to its default is not written: the defaults must be the real ones.
     struct Case {
@@ -174,14 +219,15 @@ TEST_F(TStdButtonsTest, PublishedDefaultsMatchTheConstructors) {
         {TCheckBox::StaticClass(), u"Alignment", taRightJustify}, {TCheckBox::StaticClass(), u"State", cbUnchecked},
         {TRadioButton::StaticClass(), u"TabStop", 0}, {TLabel::StaticClass(), u"AutoSize", 1},
         {TLabel::StaticClass(), u"ShowAccelChar", 1}, {TLabel::StaticClass(), u"Transparent", 0},
-        {TStaticText::StaticClass(), u"Transparent", 1},
+        {TStaticText::StaticClass(), u"Transparent", 1}, {TScrollBar::StaticClass(), u"Max", 100},
+        {TScrollBar::StaticClass(), u"TabStop", 1},
     };
     for (auto& k : cases) {
         TComponent* c = static_cast<TComponent*>(k.Class->Create(Form));
         EXPECT_EQ(GetOrdProp(c, k.Prop), k.Value) << UTF8Encode(k.Class->ClassName()) << "." << UTF8Encode(k.Prop);
         EXPECT_TRUE(IsDefaultPropertyValue(c, GetPropInfo(c, k.Prop))) << UTF8Encode(k.Class->ClassName()) << "." << UTF8Encode(k.Prop);
     }
-    for (const char16_t* n : {u"TButton", u"TCheckBox", u"TRadioButton", u"TGroupBox", u"TLabel", u"TStaticText"})
+    for (const char16_t* n : {u"TButton", u"TCheckBox", u"TRadioButton", u"TGroupBox", u"TLabel", u"TStaticText", u"TScrollBar"})
         EXPECT_NE(FindClass(n), nullptr) << UTF8Encode(n);
 }
 

@@ -65,6 +65,13 @@ TEST_F(TStdCtrlsPicture, FormOfStandardControlsIsWrittenAsPng) {
     lowered->SetBevelOuter(bvLowered);
     lowered->SetBevelInner(bvRaised);
     lowered->SetCaption(u"Lowered");
+    auto* hs = Make<TScrollBar>(form, "HScroll", 230, 250, 200, 16);
+    hs->SetPageSize(20);
+    hs->SetPosition(30);
+    auto* vs = Make<TScrollBar>(form, "VScroll", 400, 84, 16, 150);
+    vs->SetKind(sbVertical);
+    vs->SetBounds(400, 84, 16, 150);
+    vs->SetPosition(80);
     form->Show();
     Driver.ProcessMessages();
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
