@@ -417,6 +417,9 @@ struct TQOZApplicationRef {
 extern const TQOZApplicationRef QOZApplication;
 bool QOZApplicationExists();
 void QOZFreeApplication();
+// Tests that run side by side under one program name give each run its own previous-instance
+// block name; empty restores the program's name.
+void QOZSetInstanceMappingName_(const String& Name);
 
 // The style services every themed paint uses, and whether a custom style is active.
 bool VclIsCustomStyleActive();

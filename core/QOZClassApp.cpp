@@ -28,12 +28,8 @@ String ProgramFileName() { return ParamStr(0); }
 Cardinal HandleValue(HWND Wnd) { return Cardinal(reinterpret_cast<std::uintptr_t>(Wnd)); }
 HWND ValueHandle(Cardinal V) { return reinterpret_cast<HWND>(std::uintptr_t(V)); }
 
-// The copy-data record of WM_COPYDATA.
-struct TCopyDataRecord {
-    ULONG_PTR dwData;
-    DWORD cbData;
-    void* lpData;
-};
+using TCopyDataRecord = COPYDATASTRUCT;
+String GMappingName;
 } // namespace
 
 const TQOZApplicationRef QOZApplication{};
@@ -43,6 +39,7 @@ TQOZApplication* TQOZApplicationRef::operator->() const {
     return GApplication;
 }
 bool QOZApplicationExists() { return GApplication != nullptr; }
+void QOZSetInstanceMappingName_(const String& Name) { GMappingName = Name; }
 void QOZFreeApplication() {
     delete GApplication;
     GApplication = nullptr;
@@ -271,7 +268,7 @@ TQOZTimerItem* TQOZApplication::GetTimer(Word Ident) const { return FTimerPool->
 // Previous instance.
 
 void TQOZApplication::FindPreviousInstance() {
-    String name = QOZUpperCase(ExtractFileName(ProgramFileName()));
+    String name = QOZUpperCase(GMappingName.empty() ? ExtractFileName(ProgramFileName()) : GMappingName);
     SetLastError(ERROR_SUCCESS);
     FMHandle = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TQOZMemMapArr),
                                  name.c_str());

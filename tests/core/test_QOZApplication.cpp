@@ -4,16 +4,24 @@
 #include "backend/Headless.h"
 #include "backend/TestDriver.h"
 #include "core/QOZClass.h"
+#include "rtl/SysUtils.h"
 #include "rtl/FileUtils.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <fstream>
 #include <sstream>
+
+extern char** environ;
 
 namespace {
 
@@ -25,6 +33,7 @@ protected:
     void SetUp() override {
         ResetApplication();
         Driver.SetDispatch(&ApplicationDispatch);
+        QOZSetInstanceMappingName_(u"QOZTEST_" + IntToStr(Integer(::getpid())));
     }
     void TearDown() override {
         for (auto it = Owned.rbegin(); it != Owned.rend(); ++it) delete *it;
@@ -168,6 +177,56 @@ TEST_F(TAppTest, SecondInstanceSendsDataToTheFirstsReceiversNewestFirst) {
     // The first instance's monitor window is gone: the send must fail, not vanish.
     QOZFreeApplication();
     EXPECT_THROW(second.SendDataToPrevApp(data, 5), EInvalidOperation);
+}
+
+// A later instance in another process finds the first through the named block and sends to
+// its monitor window.
+TEST_F(TAppTest, SecondProcessSendsDataToTheFirst) {
+    std::string name = "QOZXPROC_" + std::to_string(::getpid());
+    QOZSetInstanceMappingName_(UTF8Decode(name));
+    ASSERT_FALSE(QOZApplication->IsPrevRunning());
+    std::vector<std::string> got;
+    QOZApplication->RegisterDataReceiver(TQOZDataReceiverEvent(
+        [&](TObject*, void* d, Integer n) { got.push_back(std::string(static_cast<char*>(d), n)); }));
+
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=TAppChild.DISABLED_SendToPrevious";
+    std::string env1 = "QOZ_PREV_NAME=" + name;
+    char* argv[] = {self.data(), const_cast<char*>("--gtest_also_run_disabled_tests"), filter.data(), nullptr};
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(env1.data());
+    env.push_back(nullptr);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the second process did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(got, (std::vector<std::string>{"12345"}));
+}
+
+// The second process of the test above.
+TEST(TAppChild, DISABLED_SendToPrevious) {
+    const char* name = getenv("QOZ_PREV_NAME");
+    ASSERT_NE(name, nullptr);
+    THeadlessBackend backend;
+    ResetApplication();
+    QOZSetInstanceMappingName_(UTF8Decode(name));
+    ASSERT_TRUE(QOZApplication->IsPrevRunning());
+    EXPECT_NE(QOZApplication->PreviouseAppWin(), nullptr);
+    char data[] = "12345";
+    QOZApplication->SendDataToPrevApp(data, 5);
+    QOZFreeApplication();
 }
 
 // -------------------------------------------------------------------------------------------

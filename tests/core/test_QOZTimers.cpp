@@ -3,9 +3,11 @@
 #include "backend/Headless.h"
 #include "backend/TestDriver.h"
 #include "core/QOZClass.h"
+#include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +22,7 @@ protected:
     void SetUp() override {
         ResetApplication();
         Driver.SetDispatch(&ApplicationDispatch);
+        QOZSetInstanceMappingName_(u"QOZTEST_" + IntToStr(Integer(::getpid())));
     }
     void TearDown() override { QOZFreeApplication(); }
 };
