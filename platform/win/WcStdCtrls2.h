@@ -3,6 +3,7 @@
 // COMBOLBOX. They register themselves with the window manager when it starts, so
 // CreateWindowEx and GetClassInfo know them like any other class.
 
+#include "win/WcStdCtrls.h"
 #include "win/WinUser.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -93,27 +94,9 @@ using TComboBoxInfo = COMBOBOXINFO;
 BOOL GetComboBoxInfo(HWND hwndCombo, COMBOBOXINFO* pcbi);
 
 // ---------------------------------------------------------------------------------------------
-// Owner draw.
-inline constexpr UINT ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5;
-inline constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
-inline constexpr UINT ODS_SELECTED = 0x0001, ODS_GRAYED = 0x0002, ODS_DISABLED = 0x0004;
-inline constexpr UINT ODS_CHECKED = 0x0008, ODS_FOCUS = 0x0010, ODS_DEFAULT = 0x0020;
-inline constexpr UINT ODS_COMBOBOXEDIT = 0x1000, ODS_HOTLIGHT = 0x0040, ODS_INACTIVE = 0x0080;
-inline constexpr UINT ODS_NOACCEL = 0x0100, ODS_NOFOCUSRECT = 0x0200;
-
+// Owner draw: the item types, actions, states and DRAWITEMSTRUCT come with the button family.
 #ifndef QOZ_OWNERDRAW_STRUCTS
 #define QOZ_OWNERDRAW_STRUCTS
-struct DRAWITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemAction;
-    UINT itemState;
-    HWND hwndItem;
-    HDC hDC;
-    RECT rcItem;
-    ULONG_PTR itemData;
-};
 struct MEASUREITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;
@@ -129,7 +112,6 @@ struct DELETEITEMSTRUCT {
     HWND hwndItem;
     ULONG_PTR itemData;
 };
-using TDrawItemStruct = DRAWITEMSTRUCT;
 using TMeasureItemStruct = MEASUREITEMSTRUCT;
 #endif
 
