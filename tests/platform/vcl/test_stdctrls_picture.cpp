@@ -2,6 +2,7 @@
 
 #include "test_controls_util.h"
 
+#include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/PngImage.h"
@@ -72,6 +73,14 @@ TEST_F(TStdCtrlsPicture, FormOfStandardControlsIsWrittenAsPng) {
     vs->SetKind(sbVertical);
     vs->SetBounds(400, 84, 16, 150);
     vs->SetPosition(80);
+    const char* names[] = {"Speed1", "Speed2", "Speed3"};
+    for (int i = 0; i < 3; ++i) {
+        auto* sp = Make<TSpeedButton>(form, names[i], 280 + i * 30, 48, 28, 25);
+        sp->SetCaption(String(1, Char(u'A' + i)));
+        sp->SetGroupIndex(1);
+        sp->SetFlat(i == 2);
+        if (i == 1) sp->SetDown(true);
+    }
     form->Show();
     Driver.ProcessMessages();
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
