@@ -1,5 +1,7 @@
 #include "vcl/ComCtrls.h"
 
+#include "vcl/Forms.h"
+#include "vcl/ImgList.h"
 #include "vcl/TypInfo.h"
 #include "win/CommCtrl.h"
 
@@ -103,4 +105,285 @@ void TProgressBar::SetState(TProgressBarState Value) {
     if (HandleAllocated()) SendMessage(Handle(), PBM_SETSTATE, WPARAM(PBST_NORMAL + Value), 0);
 }
 
-static const bool gComCtrlsRegistered = (RegisterClasses({TProgressBar::StaticClass()}), true);
+
+// ---------------------------------------------------------------------------------------------
+// TTabSheet
+PUBLISHED(TTabSheet) {
+    b.property(u"Caption", &TTabSheet::CaptionProp, &TTabSheet::SetCaptionProp);
+    b.property(u"ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).defaultValue(-1);
+    b.property(u"PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).stored(&TTabSheet::TabVisible);
+    b.property(u"TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).defaultValue(true);
+    b.property(u"Font", &TControl::Font, &TControl::SetFont);
+    b.property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).defaultValue(true);
+}
+
+TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
+    FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                     csParentBackground};
+    FVisible = false;
+    FColor = clBtnFace;
+}
+
+TTabSheet::~TTabSheet() {
+    if (FPageControl) FPageControl->RemovePage(this);
+}
+
+void TTabSheet::SetParent(TWinControl* AParent) {
+    inherited::SetParent(AParent);
+    auto* pc = dynamic_cast<TPageControl*>(AParent);
+    if (pc != FPageControl) {
+        if (FPageControl) FPageControl->RemovePage(this);
+        if (pc) pc->InsertPage(this);
+    }
+}
+
+void TTabSheet::SetPageControl(TPageControl* Value) { SetParent(Value); }
+
+int TTabSheet::PageIndex() const {
+    if (!FPageControl) return -1;
+    auto& v = FPageControl->FPages;
+    return int(std::find(v.begin(), v.end(), this) - v.begin());
+}
+
+void TTabSheet::SetPageIndex(int Value) {
+    if (!FPageControl) return;
+    auto& v = FPageControl->FPages;
+    int cur = PageIndex();
+    Value = std::clamp(Value, 0, int(v.size()) - 1);
+    if (cur == Value) return;
+    v.erase(v.begin() + cur);
+    v.insert(v.begin() + Value, this);
+    FPageControl->UpdateTabs();
+}
+
+int TTabSheet::TabIndex() const {
+    if (!FPageControl || !FTabVisible) return -1;
+    int n = 0;
+    for (TTabSheet* p : FPageControl->FPages) {
+        if (p == this) return n;
+        if (p->FTabVisible) ++n;
+    }
+    return -1;
+}
+
+void TTabSheet::SetTabVisible(bool Value) {
+    if (FTabVisible == Value) return;
+    FTabVisible = Value;
+    if (FPageControl) FPageControl->UpdateTabs();
+}
+
+void TTabSheet::SetImageIndex(int Value) {
+    if (FImageIndex == Value) return;
+    FImageIndex = Value;
+    if (FPageControl) FPageControl->UpdateTabs();
+}
+
+void TTabSheet::Dispatch(TMessage& M) {
+    if (M.Msg == CM_TEXTCHANGED) {
+        inherited::Dispatch(M);
+        if (FPageControl) FPageControl->UpdateTabs();
+        return;
+    }
+    inherited::Dispatch(M);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPageControl
+PUBLISHED(TPageControl) {
+    b.property(u"ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
+    b.property(u"Font", &TControl::Font, &TControl::SetFont);
+    b.property(u"Images", &TPageControl::Images, &TPageControl::SetImages);
+    b.property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).defaultValue(true);
+    b.property(u"OnChange", &TPageControl::OnChange);
+    b.property(u"OnChanging", &TPageControl::OnChanging);
+    b.redeclare(u"TabStop").defaultValue(true);
+}
+
+TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
+    FControlStyle = {csDoubleClicks, csOpaque};
+    SetTabStop(true);
+    SetBounds(0, 0, 289, 193);
+}
+
+TPageControl::~TPageControl() {
+    for (TTabSheet* p : FPages) p->FPageControl = nullptr;
+}
+
+void TPageControl::CreateParams(TCreateParams& Params) {
+    EnsureSystemClasses();
+    inherited::CreateParams(Params);
+    CreateSubClass(Params, WC_TABCONTROL);
+    Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TPageControl::CreateWnd() {
+    inherited::CreateWnd();
+    UpdateTabs();
+}
+
+void TPageControl::InsertPage(TTabSheet* Page) {
+    FPages.push_back(Page);
+    Page->FPageControl = this;
+    UpdateTabs();
+    if (!FActivePage && !ComponentState().Contains(csReading) && !ComponentState().Contains(csLoading))
+        SetActivePage(Page);
+    else
+        ShowActive();
+}
+
+void TPageControl::RemovePage(TTabSheet* Page) {
+    TTabSheet* next = Page == FActivePage ? FindNextPage(Page, true, true) : FActivePage;
+    if (next == Page) next = nullptr;
+    FPages.erase(std::remove(FPages.begin(), FPages.end(), Page), FPages.end());
+    Page->FPageControl = nullptr;
+    if (Page == FActivePage) FActivePage = nullptr;
+    UpdateTabs();
+    if (next && !ComponentState().Contains(csDestroying)) SetActivePage(next);
+}
+
+// The window's tabs mirror the visible sheets.
+void TPageControl::UpdateTabs() {
+    if (!HandleAllocated()) return;
+    HWND h = Handle();
+    SendMessage(h, TCM_DELETEALLITEMS, 0, 0);
+    int n = 0;
+    for (TTabSheet* p : FPages) {
+        if (!p->FTabVisible) continue;
+        String text = p->Caption();
+        TCITEMW it{TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM, 0, 0, text.data(), 0, p->FImageIndex, LPARAM(p)};
+        SendMessage(h, TCM_INSERTITEM, WPARAM(n++), reinterpret_cast<LPARAM>(&it));
+    }
+    SendMessage(h, TCM_SETCURSEL, WPARAM(FActivePage ? FActivePage->TabIndex() : -1), 0);
+}
+
+void TPageControl::AdjustClientRect(TRect& Rect) {
+    Rect = ClientRect();
+    // Without a window the display area is the same inset the tab class uses.
+    if (HandleAllocated()) SendMessage(Handle_(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&Rect));
+    else Rect = TRect(Rect.Left + 2, Rect.Top + 24, Rect.Right - 2, Rect.Bottom - 2);
+}
+
+void TPageControl::AlignControls(TControl* AControl, TRect& Rect) {
+    TRect display = ClientRect();
+    AdjustClientRect(display);
+    for (TTabSheet* p : FPages) p->SetBounds(display.Left, display.Top, display.Width(), display.Height());
+    inherited::AlignControls(AControl, Rect);
+}
+
+void TPageControl::Notification(TComponent* AComponent, TOperation Operation) {
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+void TPageControl::SetImages(TCustomImageList* Value) {
+    if (FImages == Value) return;
+    if (FImages) FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (Value) Value->FreeNotification(this);
+    Invalidate();
+}
+
+void TPageControl::ShowActive() {
+    for (TTabSheet* p : FPages)
+        if (p != FActivePage && p->Visible()) p->SetVisible(false);
+    if (FActivePage) {
+        Realign();
+        FActivePage->SetVisible(true);
+        FActivePage->BringToFront();
+    }
+}
+
+void TPageControl::SetActivePage(TTabSheet* Page) {
+    if (Page && Page->FPageControl != this) return;
+    if (Page == FActivePage) return;
+    // The focus leaves a hidden page for the page control itself.
+    TCustomForm* form = GetParentForm(this);
+    if (form && FActivePage && form->ActiveControl() && FActivePage->IsParentOf(form->ActiveControl()) && CanFocus())
+        SetFocus();
+    FActivePage = Page;
+    ShowActive();
+    if (HandleAllocated()) SendMessage(Handle(), TCM_SETCURSEL, WPARAM(Page ? Page->TabIndex() : -1), 0);
+}
+
+int TPageControl::ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
+
+void TPageControl::SetActivePageIndex(int Value) {
+    if (Value < 0 || Value >= int(FPages.size())) SetActivePage(nullptr);
+    else SetActivePage(FPages[std::size_t(Value)]);
+}
+
+int TPageControl::TabIndex() const { return FActivePage ? FActivePage->TabIndex() : -1; }
+
+void TPageControl::SetTabIndex(int Value) {
+    for (TTabSheet* p : FPages)
+        if (p->TabIndex() == Value && Value >= 0) {
+            SetActivePage(p);
+            return;
+        }
+}
+
+TTabSheet* TPageControl::FindNextPage(TTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const {
+    if (FPages.empty()) return nullptr;
+    int n = int(FPages.size());
+    int start = CurPage ? int(std::find(FPages.begin(), FPages.end(), CurPage) - FPages.begin()) : -1;
+    if (start < 0 || start >= n) start = GoForward ? n - 1 : 0;
+    int i = start;
+    for (int k = 0; k < n; ++k) {
+        i = GoForward ? (i + 1) % n : (i + n - 1) % n;
+        TTabSheet* p = FPages[std::size_t(i)];
+        if (!CheckTabVisible || p->FTabVisible) return p;
+    }
+    return nullptr;
+}
+
+void TPageControl::SelectNextPage(bool GoForward, bool CheckTabVisible) {
+    TTabSheet* p = FindNextPage(FActivePage, GoForward, CheckTabVisible);
+    if (p && p != FActivePage && CanChange()) {
+        SetActivePage(p);
+        Change();
+    }
+}
+
+bool TPageControl::CanChange() {
+    bool allow = true;
+    if (OnChanging) OnChanging(this, allow);
+    return allow;
+}
+
+void TPageControl::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void TPageControl::Dispatch(TMessage& M) {
+    switch (M.Msg) {
+    case CN_NOTIFY: {
+        auto* nm = reinterpret_cast<NMHDR*>(M.LParam);
+        if (nm->code == TCN_SELCHANGING) {
+            M.Result = CanChange() ? 0 : 1;
+            return;
+        }
+        if (nm->code == TCN_SELCHANGE) {
+            SetTabIndex(int(SendMessage(Handle(), TCM_GETCURSEL, 0, 0)));
+            Change();
+            return;
+        }
+        break;
+    }
+    case CM_DIALOGKEY:
+        // Ctrl+Tab and Ctrl+Shift+Tab turn the pages while the focus is on or inside the control.
+        if (M.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && HandleAllocated() &&
+            (GetFocus() == Handle() || IsChild(Handle(), GetFocus()))) {
+            SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+            M.Result = 1;
+            return;
+        }
+        break;
+    case CN_CTLCOLORSTATIC: M.Result = 0; return;
+    case WM_ERASEBKGND: M.Result = 1; return;
+    default: break;
+    }
+    inherited::Dispatch(M);
+}
+
+static const bool gComCtrlsRegistered =
+    (RegisterClasses({TProgressBar::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass()}), true);

@@ -53,3 +53,69 @@ struct PBRANGE {
     int iLow;
     int iHigh;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Common notification header codes.
+inline constexpr UINT NM_FIRST = 0;
+inline constexpr UINT NM_CLICK = UINT(NM_FIRST - 2);
+inline constexpr UINT NM_DBLCLK = UINT(NM_FIRST - 3);
+inline constexpr UINT NM_RCLICK = UINT(NM_FIRST - 5);
+
+// ---------------------------------------------------------------------------------------------
+// Tab control: one row of tabs; when they overflow, two arrow buttons at the right scroll it.
+inline constexpr const Char* WC_TABCONTROL = u"SysTabControl32";
+inline constexpr DWORD TCS_TABS = 0x0000;
+inline constexpr DWORD TCS_BUTTONS = 0x0100;
+inline constexpr DWORD TCS_FLATBUTTONS = 0x0008;
+inline constexpr DWORD TCS_HOTTRACK = 0x0040;
+inline constexpr DWORD TCS_MULTILINE = 0x0200;
+inline constexpr DWORD TCS_FOCUSNEVER = 0x8000;
+inline constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
+
+inline constexpr UINT TCM_FIRST = 0x1300;
+inline constexpr UINT TCM_GETIMAGELIST = TCM_FIRST + 2;
+inline constexpr UINT TCM_SETIMAGELIST = TCM_FIRST + 3;
+inline constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+inline constexpr UINT TCM_GETITEM = TCM_FIRST + 60;
+inline constexpr UINT TCM_SETITEM = TCM_FIRST + 61;
+inline constexpr UINT TCM_INSERTITEM = TCM_FIRST + 62;
+inline constexpr UINT TCM_DELETEITEM = TCM_FIRST + 8;
+inline constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+inline constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
+inline constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
+inline constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
+inline constexpr UINT TCM_HITTEST = TCM_FIRST + 13;
+inline constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
+inline constexpr UINT TCM_GETROWCOUNT = TCM_FIRST + 44;
+inline constexpr UINT TCM_GETCURFOCUS = TCM_FIRST + 47;
+inline constexpr UINT TCM_SETCURFOCUS = TCM_FIRST + 48;
+
+inline constexpr UINT TCIF_TEXT = 0x0001;
+inline constexpr UINT TCIF_IMAGE = 0x0002;
+inline constexpr UINT TCIF_PARAM = 0x0008;
+inline constexpr UINT TCHT_NOWHERE = 0x0001;
+inline constexpr UINT TCHT_ONITEMICON = 0x0002;
+inline constexpr UINT TCHT_ONITEMLABEL = 0x0004;
+inline constexpr UINT TCHT_ONITEM = TCHT_ONITEMICON | TCHT_ONITEMLABEL;
+
+inline constexpr UINT TCN_FIRST = UINT(0U - 550U);
+inline constexpr UINT TCN_KEYDOWN = TCN_FIRST - 0;
+inline constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
+inline constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+
+struct TCITEMW {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+};
+using TCITEM = TCITEMW;
+using TTCItem = TCITEMW;
+struct TCHITTESTINFO {
+    POINT pt;
+    UINT flags;
+};
+using TTCHitTestInfo = TCHITTESTINFO;

@@ -399,6 +399,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 void RegisterStaticClass_();
 void RegisterProgressClass_();
 void RegisterScrollBarClass_();
+void RegisterTabClass_();
 
 static void RegisterButtonClass() {
     WNDCLASSEXW wc{};
@@ -417,6 +418,7 @@ void EnsureSystemClasses() {
     RegisterStaticClass_();
     RegisterProgressClass_();
     RegisterScrollBarClass_();
+    RegisterTabClass_();
 }
 
 void InitCommonControls() { EnsureSystemClasses(); }
