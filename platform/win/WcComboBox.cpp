@@ -226,9 +226,10 @@ LRESULT EditSubProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return CallWindowProc(old, h, m, w, l);
 }
 
-void Paint(TCombo& c) {
+// A DC in wParam (a subclassing control painting through us) is used as given.
+void Paint(TCombo& c, HDC given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(c.Wnd, &ps);
+    HDC dc = given ? given : BeginPaint(c.Wnd, &ps);
     RECT r;
     GetClientRect(c.Wnd, &r);
     bool enabled = IsWindowEnabled(c.Wnd) != 0;
@@ -271,7 +272,7 @@ void Paint(TCombo& c) {
             SelectObject(dc, old);
         }
     }
-    EndPaint(c.Wnd, &ps);
+    if (!given) EndPaint(c.Wnd, &ps);
 }
 
 UINT ToList(UINT m) {
@@ -299,6 +300,12 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         auto p = std::make_unique<TCombo>();
         p->Wnd = h;
         Combos()[h] = std::move(p);
+        // Scroll bar styles are the list's; the combo box itself shows none.
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(l);
+        if (cs->style & (WS_VSCROLL | WS_HSCROLL)) {
+            cs->style &= ~LONG(WS_VSCROLL | WS_HSCROLL);
+            SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~LONG(WS_VSCROLL | WS_HSCROLL));
+        }
         return DefWindowProc(h, m, w, l);
     }
     if (!cp) return DefWindowProc(h, m, w, l);
@@ -307,6 +314,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(l);
         DWORD st = DWORD(cs->style);
+        ShowScrollBar(h, SB_BOTH, FALSE);
         c.FieldHeight = FontHeight(c) + 8;
         if (st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
             MEASUREITEMSTRUCT mi{ODT_COMBOBOX, UINT(GetWindowLongPtr(h, GWLP_ID)), UINT(-1), UINT(cs->cx),
@@ -363,7 +371,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return r;
     }
     case WM_SIZE: Layout(c); InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_PAINT: Paint(c); return 0;
+    case WM_PAINT: Paint(c, reinterpret_cast<HDC>(w)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         c.Font = reinterpret_cast<HFONT>(w);

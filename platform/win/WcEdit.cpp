@@ -218,6 +218,8 @@ void UpdateScrollBars(TEdit& e) {
     if (s & WS_VSCROLL) {
         SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(e.Lines.size()) - 1,
                       UINT(VisibleLines(e)), e.TopLine, 0};
+        // A multi-line edit keeps its bars, disabled while everything fits.
+        si.fMask |= SIF_DISABLENOSCROLL;
         SetScrollInfo(e.Wnd, SB_VERT, &si, TRUE);
     }
     if (s & WS_HSCROLL) {
@@ -226,7 +228,8 @@ void UpdateScrollBars(TEdit& e) {
         int widest = 0;
         for (auto& l : e.Lines) widest = std::max(widest, dc.Width(shown.data() + l.Start, l.Len));
         RECT fr = FormatRect(e);
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, widest, UINT(fr.Right - fr.Left), e.XOffset, 0};
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, widest,
+                      UINT(fr.Right - fr.Left), e.XOffset, 0};
         SetScrollInfo(e.Wnd, SB_HORZ, &si, TRUE);
     }
 }
@@ -518,9 +521,10 @@ void Char_(TEdit& e, Char c) {
     ReplaceSel(e, c == u'\r' ? String(u"\r\n") : String(1, c), true, true);
 }
 
-void Paint(TEdit& e) {
+// A DC in wParam (a subclassing control painting through us) is used as given.
+void Paint(TEdit& e, HDC given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(e.Wnd, &ps);
+    HDC dc = given ? given : BeginPaint(e.Wnd, &ps);
     DWORD st = e.Style();
     bool enabled = IsWindowEnabled(e.Wnd) != 0;
     HWND parent = GetParent(e.Wnd);
@@ -541,9 +545,8 @@ void Paint(TEdit& e) {
     COLORREF text = GetTextColor(dc);
     bool showSel = e.Focused || (st & ES_NOHIDESEL);
     int a = e.SelMin(), b = e.SelMax();
-    HRGN clip = CreateRectRgn(fr.Left, cr.Top, fr.Right, cr.Bottom);
-    SelectClipRgn(dc, clip);
-    DeleteObject(clip);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, fr.Left, cr.Top, fr.Right, cr.Bottom);
     {
         TMeasureDC m(e);
         int vis = VisibleLines(e) + 1;
@@ -564,9 +567,9 @@ void Paint(TEdit& e) {
             }
         }
     }
-    SelectClipRgn(dc, nullptr);
+    RestoreDC(dc, saved);
     SelectObject(dc, old);
-    EndPaint(e.Wnd, &ps);
+    if (!given) EndPaint(e.Wnd, &ps);
 }
 
 void SetText(TEdit& e, const Char* s) {
@@ -611,7 +614,7 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         Layout(*e);
         ScrollCaret(*e);
         return 0;
-    case WM_PAINT: Paint(*e); return 0;
+    case WM_PAINT: Paint(*e, reinterpret_cast<HDC>(w)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         e->Font = reinterpret_cast<HFONT>(w);

@@ -164,6 +164,7 @@ void UpdateScroll(L& l) {
         if (s & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
         SetScrollInfo(l.Wnd, SB_VERT, &si, TRUE);
     }
+    if ((s & WS_HSCROLL) && l.HExtent <= 0 && !(s & LBS_DISABLENOSCROLL)) ShowScrollBar(l.Wnd, SB_HORZ, FALSE);
     if ((s & WS_HSCROLL) && l.HExtent > 0) {
         SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, l.HExtent - 1, UINT(Client(l).Right), l.XOffset, 0};
         if (s & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
@@ -364,9 +365,10 @@ void ApplyIntegralHeight(L& l) {
     l.InIntegral = false;
 }
 
-void Paint(L& l) {
+// A DC in wParam (a subclassing control painting through us) is used as given.
+void Paint(L& l, HDC given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(l.Wnd, &ps);
+    HDC dc = given ? given : BeginPaint(l.Wnd, &ps);
     HWND owner = Owner(l);
     HBRUSH br = nullptr;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -420,7 +422,7 @@ void Paint(L& l) {
     SetTextColor(dc, text);
     SetBkColor(dc, back);
     SelectObject(dc, old);
-    EndPaint(l.Wnd, &ps);
+    if (!given) EndPaint(l.Wnd, &ps);
 }
 
 // A click or key in a single-selection list.
@@ -615,7 +617,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
         UpdateScroll(L_);
         InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_PAINT: Paint(L_); return 0;
+    case WM_PAINT: Paint(L_, reinterpret_cast<HDC>(w)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         L_.Font = reinterpret_cast<HFONT>(w);
