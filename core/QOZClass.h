@@ -422,6 +422,8 @@ void QOZFreeApplication();
 void QOZSetInstanceMappingName_(const String& Name);
 
 // The style services every themed paint uses, and whether a custom style is active.
+class TCustomStyleServices;
+TCustomStyleServices* VclStyleServices();
 bool VclIsCustomStyleActive();
 
 // ---------------------------------------------------------------------------------------------

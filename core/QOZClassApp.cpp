@@ -9,6 +9,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "vcl/Themes.h"
 #include "win/WinBase.h"
 
 #include <cstdio>
@@ -96,16 +97,19 @@ void TQOZApplication::SetGlobalThemeMode(TQOZThemeMode Value) {
     DoThemeChange();
 }
 
-// Until the style engine is part of the platform, the style services count as having themes
-// and the system theme as active.
-bool TQOZApplication::XPThemesSupported() const { return true; }
+TCustomStyleServices* VclStyleServices() { return StyleServices(); }
+bool VclIsCustomStyleActive() { return TStyleManager::IsCustomStyleActive(); }
+
+// The platform's system theme is its system style: visual themes are there exactly when the
+// style services have them.
+bool TQOZApplication::XPThemesSupported() const { return StyleServices()->Available(); }
 
 bool TQOZApplication::UseXPThemes() const { return FUseXPThemes && XPThemesSupported(); }
 
 bool TQOZApplication::ThemeSupported(TQOZThemeMode Mode) const {
     switch (Mode) {
     case ttmNone: return true;
-    case ttmPlatform: return XPThemesSupported();
+    case ttmPlatform: return StyleServices()->Available();
     default: return false;
     }
 }
@@ -114,7 +118,7 @@ void TQOZApplication::SetXPThemeSupport(bool Value) {
     if (FUseXPThemes == Value) return;
     if (Value && !XPThemesSupported()) return;
     FUseXPThemes = Value;
-    if (ComponentState().Contains(csDesigning)) return;
+    if (ComponentState().Contains(csDesigning) || !StyleServices()->Available()) return;
     if (Application) SendMessage(Application->Handle(), WM_THEMECHANGED, 0, 0);
     DoThemeChange();
 }

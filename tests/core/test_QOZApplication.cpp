@@ -9,6 +9,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "vcl/Themes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -140,6 +141,19 @@ TEST_F(TAppTest, DefaultRegistryPathAndStopwatch) {
     Backend.Clock()->AdvanceMilliseconds(250);
     EXPECT_EQ(QOZApplication->STWStop(), 250);
     EXPECT_FALSE(QOZApplication->QuitWindows(ecQuit));
+}
+
+TEST_F(TAppTest, ThemeSupportFollowsTheStyleServices) {
+    // Under the system style there are no visual themes: asking for them is ignored.
+    ASSERT_FALSE(VclIsCustomStyleActive());
+    EXPECT_EQ(VclStyleServices(), StyleServices());
+    EXPECT_TRUE(QOZApplication->ThemeSupported(ttmNone));
+    EXPECT_FALSE(QOZApplication->ThemeSupported(ttmPlatform));
+    EXPECT_FALSE(QOZApplication->ThemeSupported(ttmNative));
+    EXPECT_FALSE(QOZApplication->UseXPThemes());
+    QOZApplication->SetXPThemeSupport(false);
+    QOZApplication->SetXPThemeSupport(true);
+    EXPECT_FALSE(QOZApplication->UseXPThemes());
 }
 
 TEST_F(TAppTest, SecondInstanceSendsDataToTheFirstsReceiversNewestFirst) {
