@@ -1,5 +1,7 @@
 #include "uVCLStyles.h"
 
+#include "vcl/Themes.h"
+
 TForm3* Form3 = nullptr;
 
 IMPLEMENT_CLASS(TForm3)
@@ -8,6 +10,8 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {
     // Registered before the stream is read, which happens once construction completes.
     RegisterMethod(u"FormCreate", TNotifyEvent(this, &TForm3::FormCreate));
     RegisterMethod(u"FormKeyDown", TKeyEvent(this, &TForm3::FormKeyDown));
+    RegisterMethod(u"ComboBox1Change", TNotifyEvent(this, &TForm3::ComboBox1Change));
+    RegisterMethod(u"Timer1Timer", TNotifyEvent(this, &TForm3::Timer1Timer));
     RegisterMethod(u"CheckBox2Click", TNotifyEvent(this, &TForm3::CheckBox2Click));
     RegisterMethod(u"CheckBox3Click", TNotifyEvent(this, &TForm3::CheckBox3Click));
     RegisterMethod(u"CheckBox4Click", TNotifyEvent(this, &TForm3::CheckBox4Click));
@@ -17,12 +21,20 @@ void TForm3::Loaded() {
     inherited::Loaded();
     // Component references are resolved by name once the stream has created everything.
     Panel3 = dynamic_cast<TPanel*>(FindComponent(u"Panel3"));
+    ComboBox1 = dynamic_cast<TComboBox*>(FindComponent(u"ComboBox1"));
+    Edit1 = dynamic_cast<TEdit*>(FindComponent(u"Edit1"));
     CheckBox2 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox2"));
     CheckBox3 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox3"));
     CheckBox4 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox4"));
+    Timer1 = dynamic_cast<TTimer*>(FindComponent(u"Timer1"));
 }
 
 void TForm3::FormCreate(TObject*) {
+    const std::vector<String> names = TStyleManager::StyleNames();
+    for (const String& name : names) ComboBox1->Items()->Add(name);
+    // By the index alone: the change handler does not run, so the start style stays active while
+    // the box shows the first name.
+    if (!names.empty()) ComboBox1->SetItemIndex(0);
     // Streamed hidden; their checked state stays as streamed and nothing is applied yet.
     CheckBox2->SetVisible(true);
     CheckBox3->SetVisible(true);
@@ -43,8 +55,15 @@ void TForm3::UpdateControlsStyleElements() {
 
 void TForm3::FormKeyDown(TObject*, Word& Key, TShiftState) {
     // Key is deliberately left as it is: the focused control still receives it.
-    (void)Key;
+    if (Key == VK_F5) ComboBox1->SetFocus();
 }
+
+void TForm3::ComboBox1Change(TObject*) {
+    const int index = ComboBox1->ItemIndex();
+    TStyleManager::SetStyle(index < 0 ? String(u"Windows") : ComboBox1->Items()->Strings(index));
+}
+
+void TForm3::Timer1Timer(TObject*) { Edit1->SetText(ProbeText()); }
 
 bool TForm3::IsStripControl(TControl* Control) const {
     return Control == Panel3 || Control->Parent() == Panel3;

@@ -1,6 +1,7 @@
 object Form3: TForm3
   Left = 0
   Top = 0
+  ActiveControl = ComboBox1
   Caption = 'Parvel VCL Styles'
   ClientHeight = 575
   ClientWidth = 782
@@ -23,6 +24,28 @@ object Form3: TForm3
     Align = alTop
     BevelOuter = bvNone
     TabOrder = 0
+    object ComboBox1: TComboBox
+      AlignWithMargins = True
+      Left = 639
+      Top = 6
+      Width = 137
+      Height = 21
+      Margins.Left = 6
+      Margins.Top = 6
+      Margins.Right = 6
+      Margins.Bottom = 6
+      Align = alRight
+      Style = csDropDownList
+      TabOrder = 0
+      OnChange = ComboBox1Change
+    end
+    object Edit1: TEdit
+      Left = 8
+      Top = 6
+      Width = 121
+      Height = 21
+      TabOrder = 1
+    end
     object CheckBox2: TCheckBox
       Left = 161
       Top = 8
@@ -56,5 +79,9 @@ object Form3: TForm3
       Visible = False
       OnClick = CheckBox4Click
     end
+  end
+  object Timer1: TTimer
+    Interval = 300
+    OnTimer = Timer1Timer
   end
 end

@@ -15,6 +15,8 @@ public:
 
     void FormCreate(TObject* Sender);
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void ComboBox1Change(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
     void CheckBox2Click(TObject* Sender);
     void CheckBox3Click(TObject* Sender);
     void CheckBox4Click(TObject* Sender);
@@ -40,9 +42,12 @@ private:
 public:
     // The form's components, resolved by name once the stream has created them.
     TPanel* Panel3 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    TEdit* Edit1 = nullptr;
     TCheckBox* CheckBox2 = nullptr;
     TCheckBox* CheckBox3 = nullptr;
     TCheckBox* CheckBox4 = nullptr;
+    TTimer* Timer1 = nullptr;
 };
 
 extern TForm3* Form3;

@@ -172,8 +172,18 @@ String StripHotkey(const String& Text) {
 
 // ---------------------------------------------------------------------------------------------
 // Margins and constraints.
-IMPLEMENT_CLASS(TMargins)
-IMPLEMENT_CLASS(TPadding)
+PUBLISHED(TMargins) {
+    b.property(u"Left", &TMargins::Left, &TMargins::SetLeft).defaultValue(3);
+    b.property(u"Top", &TMargins::Top, &TMargins::SetTop).defaultValue(3);
+    b.property(u"Right", &TMargins::Right, &TMargins::SetRight).defaultValue(3);
+    b.property(u"Bottom", &TMargins::Bottom, &TMargins::SetBottom).defaultValue(3);
+}
+PUBLISHED(TPadding) {
+    b.redeclare(u"Left").defaultValue(0);
+    b.redeclare(u"Top").defaultValue(0);
+    b.redeclare(u"Right").defaultValue(0);
+    b.redeclare(u"Bottom").defaultValue(0);
+}
 
 TMargins::TMargins(TControl* Control) : FControl(Control) {}
 

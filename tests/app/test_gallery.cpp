@@ -38,7 +38,11 @@ protected:
         Driver.SetDispatch(&ApplicationDispatch);
         gStyleErrors.clear();
         TStyleManager::SetErrorHook([](const String& Message) { gStyleErrors.push_back(Message); });
-        StartGallery();
+        try {
+            StartGallery();
+        } catch (Exception& e) {
+            FAIL() << "start-up raised " << UTF8Encode(e.ClassName()) << ": " << UTF8Encode(e.Message());
+        }
         ASSERT_NE(Form3, nullptr);
     }
     void TearDown() override {
@@ -90,6 +94,100 @@ TEST_F(TGalleryTest, StartsWithItsStyleAndTheStreamedWindow) {
     EXPECT_EQ(Form3->CheckBox2->Caption(), u"seFont");
     EXPECT_EQ(Form3->CheckBox3->Caption(), u"seClient");
     EXPECT_EQ(Form3->CheckBox4->Caption(), u"seBorder");
+
+    // The chooser lists every style but shows the first name without having applied it.
+    ASSERT_NE(Form3->ComboBox1, nullptr);
+    const std::vector<String> names = TStyleManager::StyleNames();
+    ASSERT_EQ(Form3->ComboBox1->Items()->Count(), int(names.size()));
+    for (int i = 0; i < int(names.size()); ++i) EXPECT_EQ(Form3->ComboBox1->Items()->Strings(i), names[i]);
+    EXPECT_EQ(Form3->ComboBox1->ItemIndex(), 0);
+    Form3->Show();
+    Driver.ProcessMessages();
+    EXPECT_EQ(Form3->ComboBox1->Text(), u"Windows");
+    EXPECT_EQ(Form3->ComboBox1->Parent(), Form3->Panel3);
+    EXPECT_EQ(Form3->ComboBox1->Align(), alRight);
+    EXPECT_EQ(Form3->ActiveControl(), Form3->ComboBox1);
+    ASSERT_NE(Form3->Timer1, nullptr);
+    EXPECT_EQ(Form3->Timer1->Interval(), 300u);
+    EXPECT_TRUE(Form3->Timer1->Enabled());
+}
+
+TEST_F(TGalleryTest, ChoosingAStyleInTheChooserRestylesTheWindow) {
+    Form3->Show();
+    Driver.ProcessMessages();
+    const std::vector<String> names = TStyleManager::StyleNames();
+    ASSERT_GT(names.size(), 2u);
+    TComboBox* chooser = Form3->ComboBox1;
+    auto caption = [&] { return Backend.Pixel(Form3->Handle(), 300, -8); };
+    auto client = [&] { return Backend.Pixel(Form3->Handle(), 400, 300); };
+    const std::uint32_t sapphireCaption = caption(), sapphireClient = client();
+
+    // Keyboard: the next name is applied at once.
+    chooser->SetFocus();
+    Driver.KeyPress(VK_DOWN);
+    Driver.ProcessMessages();
+    ASSERT_EQ(chooser->ItemIndex(), 1);
+    ASSERT_TRUE(TStyleManager::IsCustomStyleActive());
+    EXPECT_EQ(TStyleManager::ActiveStyle()->Name(), names[1]);
+    EXPECT_TRUE(caption() != sapphireCaption || client() != sapphireClient) << UTF8Encode(names[1]);
+
+    // "Windows" goes back to the system style.
+    Driver.KeyPress(VK_HOME);
+    Driver.ProcessMessages();
+    EXPECT_FALSE(TStyleManager::IsCustomStyleActive());
+    const std::uint32_t systemClient = client();
+    EXPECT_NE(systemClient, sapphireClient);
+
+    // Mouse: drop the list down and click the last name.
+    const int last = int(names.size()) - 1;
+    Driver.Click(chooser->Handle(), chooser->Width() / 2, chooser->Height() / 2);
+    Driver.ProcessMessages();
+    const int itemHeight = chooser->ItemHeight();
+    // The list opens below the box; the items start inside its one-pixel border.
+    const int visible = std::min(last + 1, chooser->DropDownCount());
+    TPoint at = chooser->ClientToScreen(TPoint{20, chooser->Height() + 1 + (visible - 1) * itemHeight + itemHeight / 2});
+    // Scroll the list to its end first so the last row shows the last name.
+    Driver.KeyPress(VK_END);
+    Driver.ProcessMessages();
+    Driver.MoveTo(at.X, at.Y);
+    Driver.Press();
+    Driver.Release();
+    Driver.ProcessMessages();
+    EXPECT_EQ(chooser->ItemIndex(), last);
+    ASSERT_TRUE(TStyleManager::IsCustomStyleActive());
+    EXPECT_EQ(TStyleManager::ActiveStyle()->Name(), names[last]);
+    EXPECT_NE(client(), systemClient);
+}
+
+TEST_F(TGalleryTest, F5GivesTheFocusToTheChooserFromAnyControl) {
+    Form3->Show();
+    Driver.ProcessMessages();
+    for (TWinControl* from : {static_cast<TWinControl*>(Form3->Edit1), static_cast<TWinControl*>(Form3->CheckBox3)}) {
+        from->SetFocus();
+        ASSERT_TRUE(from->Focused());
+        Driver.KeyPress(VK_F5);
+        Driver.ProcessMessages();
+        EXPECT_TRUE(Form3->ComboBox1->Focused()) << UTF8Encode(from->Name());
+    }
+    // Other keys leave the focus where it is.
+    Form3->Edit1->SetFocus();
+    Driver.KeyPress(VK_F6);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(Form3->Edit1->Focused());
+}
+
+TEST_F(TGalleryTest, TimerWritesTheProbeIntoTheEdit) {
+    Form3->Show();
+    Driver.ProcessMessages();
+    const TPoint strip = Form3->ClientToScreen(TPoint{600, 20});
+    Driver.MoveTo(strip.X, strip.Y);
+    Driver.AdvanceTime(300);
+    Driver.ProcessMessages();
+    EXPECT_EQ(Form3->Edit1->Text(), u"TPanel");
+    Driver.MoveTo(1900, 1000);
+    Driver.AdvanceTime(300);
+    Driver.ProcessMessages();
+    EXPECT_EQ(Form3->Edit1->Text(), u"nil");
 }
 
 TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControlsButNotTheStrip) {
