@@ -400,6 +400,7 @@ void RegisterStaticClass_();
 void RegisterProgressClass_();
 void RegisterScrollBarClass_();
 void RegisterTabClass_();
+void RegisterHeaderClass_();
 
 static void RegisterButtonClass() {
     WNDCLASSEXW wc{};
@@ -419,6 +420,7 @@ void EnsureSystemClasses() {
     RegisterProgressClass_();
     RegisterScrollBarClass_();
     RegisterTabClass_();
+    RegisterHeaderClass_();
 }
 
 void InitCommonControls() { EnsureSystemClasses(); }
