@@ -358,3 +358,65 @@ String QOZSIInfoToString(TQOZInfoType Kind) {
         u"Version", u"Version", u"Copyright", u"LegalTrademark", u"FileDescription", u"Comments", u"CPU Speed"};
     return Kind <= itCPUSpeed ? String(captions[Kind]) : String();
 }
+
+void QOZNCCalcTextArea(HWND Wnd, const TRect& Caption, DWORD Style, TRect& Out, Word& Flags, DWORD ExStyle) {
+    if (!IsWindow(Wnd) || !IsWindowVisible(Wnd)) {
+        Out = TRect();
+        return;
+    }
+    int b = GetSystemMetrics(SM_CXBORDER);
+    int c = GetSystemMetrics((Flags & NC_SMALLCAPTION) ? SM_CXSMSIZE : SM_CXSIZE);
+    Out = Caption;
+    if (Style & WS_SYSMENU) {
+        bool iconic = IsIconic(Wnd);
+        if (!iconic) Out.Right -= c + 3 * b;
+        if (((Style & WS_THICKFRAME) && !(Flags & NC_SMALLCAPTION)) || (Flags & NC_SINGLEBORDER)) {
+            Flags |= NC_HASICON;
+            Out.Left += GetSystemMetrics(SM_CXSMICON) + GetSystemMetrics(SM_CXFRAME);
+            if (iconic) Flags |= NC_ISICONIC;
+            else Out.Left += b;
+        }
+        if (Style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) Out.Right -= 2 * c;
+        else if (ExStyle & WS_EX_CONTEXTHELP) Out.Right -= b + c;
+        if (ExStyle & WS_EX_TOOLWINDOW) {
+            Out.Left += 4 * b;
+            Out.Top += 3 * b;
+            Out.Right -= 2 * b;
+        }
+    } else {
+        Out.Left += 2 * b;
+    }
+    if (Out.Left == Caption.Left) Out.Left += 2 * b;
+}
+
+void QOZNCCalcDrawingArea(HWND Wnd, TRect& Caption, TRect& Text, Word& Flags) {
+    RECT wr{};
+    GetWindowRect(Wnd, &wr);
+    DWORD style = DWORD(GetWindowLongPtr(Wnd, GWL_STYLE));
+    DWORD ex = DWORD(GetWindowLongPtr(Wnd, GWL_EXSTYLE));
+    Caption = TRect(0, 0, wr.Width(), GetSystemMetrics(SM_CYCAPTION));
+    if (ex & WS_EX_TOOLWINDOW) {
+        Caption = TRect(0, 0, wr.Width(), GetSystemMetrics(SM_CYSMCAPTION));
+        Flags |= NC_SMALLCAPTION;
+    }
+    int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+    if (style & WS_THICKFRAME) {
+        int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+        Caption = TRect(Caption.Left + fx, Caption.Top + fy, Caption.Right - fx, Caption.Bottom + fy - by);
+    } else if (ex & WS_EX_DLGMODALFRAME) {
+        int fx = GetSystemMetrics(SM_CXDLGFRAME), fy = GetSystemMetrics(SM_CYDLGFRAME);
+        Caption = TRect(Caption.Left + fx, Caption.Top + fy, Caption.Right - fx, Caption.Bottom + fy - by);
+    } else {
+        Caption = TRect(Caption.Left + 3 * bx, Caption.Top + 3 * by, Caption.Right - 3 * bx, Caption.Bottom + 2 * by);
+    }
+    QOZNCCalcTextArea(Wnd, Caption, style, Text, Flags, ex);
+    if (Flags & NC_ISICONIC) {
+        Caption.Bottom -= by;
+        Text.Bottom = Caption.Bottom;
+    }
+    if (Flags & NC_ADJUSTRIGHT) Caption.Right = Text.Right;
+    if ((Flags & NC_HASICON) && (Flags & NC_ADJUSTLEFT)) {
+        Caption.Left = Text.Left;
+        Text.Left += 2 * bx;
+    }
+}

@@ -2,7 +2,8 @@
 // Questions about the machine, the system and the running program. Every query degrades to a
 // neutral value (0, empty, "(Unknown)") instead of raising.
 
-#include "rtl/System.h"
+#include "rtl/Types.h"
+#include "win/WinTypes.h"
 
 enum TQOZSysPlatform : Byte {
     pfWin95, pfWin98, pfWinME, pfWinNT, pfWin2K, pfWinXP, pfWin2003Server, pfWinVista, pfWin2008server,
@@ -96,6 +97,13 @@ Integer QOZNCSIZEBORDERHEIGHT();
 Integer QOZNCSMALLCAPTIONHEIGHT();
 Integer QOZNCSMALLBITMAPWIDTH();
 Integer QOZNCCAPTIONICONWIDTH();
+
+// Non-client flags of the caption routines.
+inline constexpr Word NC_ADJUSTRIGHT = 1, NC_ADJUSTLEFT = 2, NC_SMALLCAPTION = 4, NC_HASICON = 8, NC_ISICONIC = 16,
+                      NC_SINGLEBORDER = 32;
+// The caption and caption-text rectangles of a window, in window coordinates.
+void QOZNCCalcDrawingArea(HWND Wnd, TRect& Caption, TRect& Text, Word& Flags);
+void QOZNCCalcTextArea(HWND Wnd, const TRect& Caption, DWORD Style, TRect& Out, Word& Flags, DWORD ExStyle);
 
 String GetSystemInfoString(TQOZInfoType Kind, Integer Divisor, const String& Format);
 String QOZSIInfoToString(TQOZInfoType Kind);

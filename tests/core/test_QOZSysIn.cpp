@@ -3,6 +3,9 @@
 #include "core/QOZSysIn.h"
 #include "rtl/SysUtils.h"
 #include "win/WinBase.h"
+#include "win/WinUser.h"
+#include "backend/Headless.h"
+#include "vcl/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,30 @@ TEST(QOZSysIn, CaptionsAndVersionResource) {
     EXPECT_EQ(QOZSIVersionInfo(viFileVersionBuild), u"2.5 (Build 7.11)");
     EXPECT_EQ(GetSystemInfoString(itProgCompany, 0, u""), u"Acme");
     EXPECT_EQ(QOZSIVersionInfo(viComments), u"");
+}
+
+TEST(QOZSysIn, CaptionAreasOfASizableWindow) {
+    THeadlessBackend backend;
+    ResetApplication();
+    TCustomForm* form = TCustomForm::CreateNew(nullptr);
+    form->SetBounds(0, 0, 300, 200);
+    form->Show();
+    HWND w = form->Handle();
+    ASSERT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_THICKFRAME);
+    TRect cap, text;
+    Word flags = NC_ADJUSTLEFT;
+    QOZNCCalcDrawingArea(w, cap, text, flags);
+    int fx = GetSystemMetrics(SM_CXFRAME), b = GetSystemMetrics(SM_CXBORDER), c = GetSystemMetrics(SM_CXSIZE);
+    EXPECT_TRUE(flags & NC_HASICON);
+    EXPECT_EQ(cap.Top, GetSystemMetrics(SM_CYFRAME));
+    EXPECT_EQ(cap.Left, fx + GetSystemMetrics(SM_CXSMICON) + fx + b);
+    EXPECT_EQ(text.Left, cap.Left + 2 * b);
+    EXPECT_EQ(text.Right, 300 - fx - (c + 3 * b) - 2 * c);
+    delete form;
+
+    TRect out(1, 1, 2, 2);
+    QOZNCCalcTextArea(nullptr, cap, WS_SYSMENU, out, flags, 0);
+    EXPECT_EQ(out, TRect());
 }
 
 TEST(QOZSysIn, CpuSpeedIsPlausible) {
