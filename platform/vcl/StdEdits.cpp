@@ -910,14 +910,7 @@ void TCustomComboBox::Dispatch(TMessage& M) {
     case CN_COMMAND:
         switch (HIWORD(M.WParam)) {
         case CBN_EDITCHANGE: Change(); break;
-        case CBN_SELCHANGE:
-            // The edit's text follows after this notification; the handlers want the new text.
-            if (FEditHandle) {
-                int i = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
-                if (i >= 0) SetWindowText(FEditHandle, FItems->Get(i).c_str());
-            }
-            Select();
-            break;
+        case CBN_SELCHANGE: Select(); break;
         case CBN_DROPDOWN: {
             DropDown();
             int ih = int(SendMessage(FHandle, CB_GETITEMHEIGHT, 0, 0));

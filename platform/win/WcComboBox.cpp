@@ -25,6 +25,8 @@ struct TCombo {
     int FieldHeight = 0;
     int SelOnDrop = -1;
     HFONT Font = nullptr;
+    // Set while the combo box writes the field itself: that is no edit by the user.
+    bool Syncing = false;
 };
 
 std::unordered_map<HWND, std::unique_ptr<TCombo>>& Combos() {
@@ -90,7 +92,9 @@ void SyncField(TCombo& c) {
     int i = Cur(c);
     if (c.Edit) {
         String s = i >= 0 ? ItemText(c, i) : String();
+        c.Syncing = true;
         SendMessage(c.Edit, WM_SETTEXT, 0, LPARAM(s.c_str()));
+        c.Syncing = false;
         if (c.Focused || GetFocus() == c.Edit) SendMessage(c.Edit, EM_SETSEL, 0, -1);
     }
     InvalidateRect(c.Wnd, nullptr, TRUE);
@@ -423,8 +427,12 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
                 CloseUp(c, false);
                 Notify(c, CBN_KILLFOCUS);
                 break;
-            case EN_CHANGE: Notify(c, CBN_EDITCHANGE); break;
-            case EN_UPDATE: Notify(c, CBN_EDITUPDATE); break;
+            case EN_CHANGE:
+                if (!c.Syncing) Notify(c, CBN_EDITCHANGE);
+                break;
+            case EN_UPDATE:
+                if (!c.Syncing) Notify(c, CBN_EDITUPDATE);
+                break;
             }
         }
         return 0;

@@ -201,9 +201,36 @@ TEST_F(StdEditsTest, ComboBoxDropsAndPicksWithMouseAndKeyboard) {
     Driver.TypeText(u"s");
     EXPECT_EQ(c->Text(), u"blues");
     EXPECT_EQ(Events, (std::vector<std::string>{"change"}));
+    // Picking from the list is a selection, not an edit: one event, with the new text.
+    Events.clear();
+    c->OnSelect = TNotifyEvent([&](TObject*) { Events.push_back(UTF8Encode(c->Text())); });
+    Driver.KeyPress(VK_UP);
+    EXPECT_EQ(Events, (std::vector<std::string>{"green"}));
     c->SetSelStart(1);
     c->SetSelLength(3);
-    EXPECT_EQ(c->SelText(), u"lue");
+    EXPECT_EQ(c->SelText(), u"ree");
+}
+
+TEST_F(StdEditsTest, OwnerDrawnComboBoxDrawsFieldAndList) {
+    auto* c = Make<TComboBox>(Form, "ComboBox3", 10, 10, 150, 21);
+    c->SetStyle(csOwnerDrawFixed);
+    c->SetItemHeight(20);
+    for (const Char* s : {u"a", u"b", u"c"}) c->Items()->Add(s);
+    c->SetItemIndex(2);
+    std::vector<std::pair<int, TOwnerDrawState>> drawn;
+    c->OnDrawItem = TDrawItemEvent([&](TWinControl*, int i, const TRect&, TOwnerDrawState s) { drawn.push_back({i, s}); });
+    c->Repaint();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].first, 2);
+    EXPECT_TRUE(drawn[0].second.Contains(odComboBoxEdit));
+    drawn.clear();
+    c->SetDroppedDown(true);
+    UpdateWindow(c->ListHandle());
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_FALSE(drawn[0].second.Contains(odComboBoxEdit));
+    EXPECT_TRUE(drawn[2].second.Contains(odSelected));
+    EXPECT_EQ(SendMessage(c->ListHandle(), LB_GETITEMHEIGHT, 0, 0), 20);
+    c->SetDroppedDown(false);
 }
 
 TEST_F(StdEditsTest, PictureOfAFormWithTheControls) {
