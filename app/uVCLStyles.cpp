@@ -26,6 +26,17 @@ void TForm3::Loaded() {
     CheckBox2 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox2"));
     CheckBox3 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox3"));
     CheckBox4 = dynamic_cast<TCheckBox*>(FindComponent(u"CheckBox4"));
+    PageControl1 = dynamic_cast<TPageControl*>(FindComponent(u"PageControl1"));
+    TabSheet1 = dynamic_cast<TTabSheet*>(FindComponent(u"TabSheet1"));
+    TabSheet2 = dynamic_cast<TTabSheet*>(FindComponent(u"TabSheet2"));
+    TabSheet3 = dynamic_cast<TTabSheet*>(FindComponent(u"TabSheet3"));
+    TabSheet5 = dynamic_cast<TTabSheet*>(FindComponent(u"TabSheet5"));
+    TabSheet6 = dynamic_cast<TTabSheet*>(FindComponent(u"TabSheet6"));
+    SpeedButton1 = dynamic_cast<TSpeedButton*>(FindComponent(u"SpeedButton1"));
+    ScrollBar1 = dynamic_cast<TScrollBar*>(FindComponent(u"ScrollBar1"));
+    ProgressBar1 = dynamic_cast<TProgressBar*>(FindComponent(u"ProgressBar1"));
+    ListBox1 = dynamic_cast<TListBox*>(FindComponent(u"ListBox1"));
+    ComboBox2 = dynamic_cast<TComboBox*>(FindComponent(u"ComboBox2"));
     Timer1 = dynamic_cast<TTimer*>(FindComponent(u"Timer1"));
 }
 
@@ -73,6 +84,8 @@ void TForm3::ApplyStyleElements(TStyleElements S) {
     for (int i = 0; i < ComponentCount(); ++i) {
         auto* control = dynamic_cast<TControl*>(Components(i));
         if (!control || IsStripControl(control)) continue;
+        // The pages' frame keeps its look whatever the switches say.
+        if (dynamic_cast<TPageControl*>(control) || dynamic_cast<TTabSheet*>(control)) continue;
         control->SetStyleElements(S);
         control->Font()->SetColor(S.Contains(seFont) ? clWindowText : clRed);
         // Checking seClient again does not restore the colour: only the style engine's use of

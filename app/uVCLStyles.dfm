@@ -80,6 +80,86 @@ object Form3: TForm3
       OnClick = CheckBox4Click
     end
   end
+  object PageControl1: TPageControl
+    AlignWithMargins = True
+    Left = 10
+    Top = 49
+    Width = 762
+    Height = 516
+    Margins.Left = 10
+    Margins.Top = 16
+    Margins.Right = 10
+    Margins.Bottom = 10
+    ActivePage = TabSheet1
+    Align = alClient
+    TabOrder = 1
+    object TabSheet1: TTabSheet
+      Caption = 'Labels/Buttons'
+      object SpeedButton1: TSpeedButton
+        Left = 32
+        Top = 397
+        Width = 104
+        Height = 32
+        Caption = 'VCL SpeedButton'
+      end
+      object ScrollBar1: TScrollBar
+        Left = 476
+        Top = 423
+        Width = 201
+        Height = 17
+        PageSize = 0
+        TabOrder = 0
+      end
+      object ProgressBar1: TProgressBar
+        Left = 476
+        Top = 70
+        Width = 201
+        Height = 17
+        Position = 30
+        TabOrder = 1
+      end
+    end
+    object TabSheet2: TTabSheet
+      Caption = 'Edits/Lists/Combos'
+      ImageIndex = 1
+      object ListBox1: TListBox
+        Left = 16
+        Top = 360
+        Width = 99
+        Height = 81
+        ItemHeight = 13
+        Items.Strings = (
+          'VCL ListBox'
+          'Item 2'
+          'Item 3')
+        TabOrder = 0
+      end
+      object ComboBox2: TComboBox
+        Left = 320
+        Top = 456
+        Width = 177
+        Height = 21
+        TabOrder = 1
+        Text = 'VCL ComboBox'
+        Items.Strings = (
+          'Item 1'
+          'Item 2'
+          'Item 3')
+      end
+    end
+    object TabSheet3: TTabSheet
+      Caption = 'HTML Controls'
+      ImageIndex = 2
+    end
+    object TabSheet5: TTabSheet
+      Caption = 'RTF Controls'
+      ImageIndex = 4
+    end
+    object TabSheet6: TTabSheet
+      Caption = 'Text Controls'
+      ImageIndex = 5
+    end
+  end
   object Timer1: TTimer
     Interval = 300
     OnTimer = Timer1Timer

@@ -5,6 +5,8 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Buttons.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
 
@@ -47,6 +49,17 @@ public:
     TCheckBox* CheckBox2 = nullptr;
     TCheckBox* CheckBox3 = nullptr;
     TCheckBox* CheckBox4 = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TTabSheet* TabSheet2 = nullptr;
+    TTabSheet* TabSheet3 = nullptr;
+    TTabSheet* TabSheet5 = nullptr;
+    TTabSheet* TabSheet6 = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TScrollBar* ScrollBar1 = nullptr;
+    TProgressBar* ProgressBar1 = nullptr;
+    TListBox* ListBox1 = nullptr;
+    TComboBox* ComboBox2 = nullptr;
     TTimer* Timer1 = nullptr;
 };
 

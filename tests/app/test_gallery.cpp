@@ -11,21 +11,6 @@
 
 namespace {
 
-// A windowed and a graphic control, as the gallery pages hold.
-class TProbeBox : public TCustomControl {
-    DECLARE_CLASS(TProbeBox, TCustomControl)
-public:
-    explicit TProbeBox(TComponent* AOwner) : TCustomControl(AOwner) {}
-};
-IMPLEMENT_CLASS(TProbeBox)
-
-class TProbeShape : public TGraphicControl {
-    DECLARE_CLASS(TProbeShape, TGraphicControl)
-public:
-    explicit TProbeShape(TComponent* AOwner) : TGraphicControl(AOwner) {}
-};
-IMPLEMENT_CLASS(TProbeShape)
-
 std::vector<String> gStyleErrors;
 
 class TGalleryTest : public ::testing::Test {
@@ -51,12 +36,6 @@ protected:
         Form3 = nullptr;
         TStyleManager::SetErrorHook(nullptr);
         TStyleManager::ResetForTesting();
-    }
-    template <class T> T* Add(TWinControl* Parent, int L, int T_, int W, int H) {
-        auto* c = new T(Form3);
-        c->SetBounds(L, T_, W, H);
-        c->SetParent(Parent);
-        return c;
     }
 };
 
@@ -119,8 +98,7 @@ TEST_F(TGalleryTest, ChoosingAStyleInTheChooserRestylesTheWindow) {
     ASSERT_GT(names.size(), 2u);
     TComboBox* chooser = Form3->ComboBox1;
     auto caption = [&] { return Backend.Pixel(Form3->Handle(), 300, -8); };
-    auto client = [&] { return Backend.Pixel(Form3->Handle(), 400, 300); };
-    const std::uint32_t sapphireCaption = caption(), sapphireClient = client();
+    const std::uint32_t sapphireCaption = caption();
 
     // Keyboard: the next name is applied at once.
     chooser->SetFocus();
@@ -129,14 +107,14 @@ TEST_F(TGalleryTest, ChoosingAStyleInTheChooserRestylesTheWindow) {
     ASSERT_EQ(chooser->ItemIndex(), 1);
     ASSERT_TRUE(TStyleManager::IsCustomStyleActive());
     EXPECT_EQ(TStyleManager::ActiveStyle()->Name(), names[1]);
-    EXPECT_TRUE(caption() != sapphireCaption || client() != sapphireClient) << UTF8Encode(names[1]);
+    EXPECT_NE(caption(), sapphireCaption) << UTF8Encode(names[1]);
 
     // "Windows" goes back to the system style.
     Driver.KeyPress(VK_HOME);
     Driver.ProcessMessages();
     EXPECT_FALSE(TStyleManager::IsCustomStyleActive());
-    const std::uint32_t systemClient = client();
-    EXPECT_NE(systemClient, sapphireClient);
+    const std::uint32_t systemCaption = caption();
+    EXPECT_NE(systemCaption, sapphireCaption);
 
     // Mouse: drop the list down and click the last name.
     const int last = int(names.size()) - 1;
@@ -156,7 +134,7 @@ TEST_F(TGalleryTest, ChoosingAStyleInTheChooserRestylesTheWindow) {
     EXPECT_EQ(chooser->ItemIndex(), last);
     ASSERT_TRUE(TStyleManager::IsCustomStyleActive());
     EXPECT_EQ(TStyleManager::ActiveStyle()->Name(), names[last]);
-    EXPECT_NE(client(), systemClient);
+    EXPECT_NE(caption(), systemCaption);
 }
 
 TEST_F(TGalleryTest, F5GivesTheFocusToTheChooserFromAnyControl) {
@@ -190,78 +168,122 @@ TEST_F(TGalleryTest, TimerWritesTheProbeIntoTheEdit) {
     EXPECT_EQ(Form3->Edit1->Text(), u"nil");
 }
 
-TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControlsButNotTheStrip) {
-    auto* box = Add<TProbeBox>(Form3, 10, 60, 100, 50);
-    auto* shape = Add<TProbeShape>(Form3, 120, 60, 40, 20);
-    box->SetColor(clWindow);
-    shape->SetColor(clWindow);
-    // A non-visual component is passed over.
-    new TComponent(Form3);
+TEST_F(TGalleryTest, StandardControlsStandOnTheirPages) {
+    TPageControl* pages = Form3->PageControl1;
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->Align(), alClient);
+    EXPECT_EQ(pages->BoundsRect(), Bounds(10, 49, 762, 516));
+    EXPECT_EQ(pages->ActivePage(), Form3->TabSheet1);
+    struct Sheet {
+        TTabSheet* Page;
+        const char16_t* Caption;
+        int ImageIndex;
+    };
+    const Sheet sheets[] = {{Form3->TabSheet1, u"Labels/Buttons", -1},
+                            {Form3->TabSheet2, u"Edits/Lists/Combos", 1},
+                            {Form3->TabSheet3, u"HTML Controls", 2},
+                            {Form3->TabSheet5, u"RTF Controls", 4},
+                            {Form3->TabSheet6, u"Text Controls", 5}};
+    ASSERT_EQ(pages->PageCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(pages->Pages(i), sheets[i].Page) << i;
+        EXPECT_EQ(sheets[i].Page->Caption(), sheets[i].Caption);
+        EXPECT_EQ(sheets[i].Page->ImageIndex(), sheets[i].ImageIndex);
+    }
+    struct Placed {
+        TControl* Control;
+        TTabSheet* Page;
+        TRect Bounds;
+    };
+    const Placed placed[] = {{Form3->SpeedButton1, Form3->TabSheet1, Bounds(32, 397, 104, 32)},
+                             {Form3->ScrollBar1, Form3->TabSheet1, Bounds(476, 423, 201, 17)},
+                             {Form3->ProgressBar1, Form3->TabSheet1, Bounds(476, 70, 201, 17)},
+                             {Form3->ListBox1, Form3->TabSheet2, Bounds(16, 360, 99, 81)},
+                             {Form3->ComboBox2, Form3->TabSheet2, Bounds(320, 456, 177, 21)}};
+    for (const Placed& p : placed) {
+        ASSERT_NE(p.Control, nullptr);
+        EXPECT_EQ(p.Control->Parent(), p.Page) << UTF8Encode(p.Control->Name());
+        EXPECT_EQ(p.Control->BoundsRect(), p.Bounds) << UTF8Encode(p.Control->Name());
+    }
+    EXPECT_EQ(Form3->SpeedButton1->Caption(), u"VCL SpeedButton");
+    EXPECT_EQ(Form3->ProgressBar1->Position(), 30);
+    EXPECT_EQ(Form3->ListBox1->Items()->Count(), 3);
+    EXPECT_EQ(Form3->ListBox1->Items()->Strings(0), u"VCL ListBox");
+    EXPECT_EQ(Form3->ListBox1->ItemHeight(), 13);
+    EXPECT_EQ(Form3->ComboBox2->Items()->Count(), 3);
+    EXPECT_EQ(Form3->ComboBox2->Text(), u"VCL ComboBox");
+}
+
+TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControlsButNotTheFrameOrTheStrip) {
     Form3->Show();
     Driver.ProcessMessages();
-    const std::vector<TControl*> pageControls{box, shape};
+    const std::vector<TControl*> pageControls{Form3->SpeedButton1, Form3->ScrollBar1, Form3->ProgressBar1,
+                                              Form3->ListBox1, Form3->ComboBox2};
+    std::vector<TControl*> untouched{Form3->Panel3, Form3->ComboBox1, Form3->Edit1, Form3->CheckBox2,
+                                     Form3->CheckBox3, Form3->CheckBox4, Form3->PageControl1};
+    for (int i = 0; i < Form3->PageControl1->PageCount(); ++i) untouched.push_back(Form3->PageControl1->Pages(i));
+    std::vector<TColor> untouchedColors;
+    for (TControl* c : untouched) untouchedColors.push_back(c->Color());
     auto click = [&](TCheckBox* b) {
         Driver.Click(b->Handle(), 6, b->Height() / 2);
         Driver.ProcessMessages();
+    };
+    auto expectUntouched = [&](const char* when) {
+        for (std::size_t i = 0; i < untouched.size(); ++i) {
+            TControl* c = untouched[i];
+            EXPECT_EQ(c->StyleElements(), (TStyleElements{seFont, seClient, seBorder})) << when << UTF8Encode(c->Name());
+            EXPECT_EQ(c->Font()->Color(), clWindowText) << when << UTF8Encode(c->Name());
+            EXPECT_EQ(c->Color(), untouchedColors[i]) << when << UTF8Encode(c->Name());
+        }
     };
 
     click(Form3->CheckBox2); // seFont off
     ASSERT_FALSE(Form3->CheckBox2->Checked());
     for (TControl* c : pageControls) {
-        EXPECT_EQ(c->StyleElements(), (TStyleElements{seClient, seBorder}));
-        EXPECT_EQ(c->Font()->Color(), clRed);
-        EXPECT_EQ(c->Color(), clWindow);
+        EXPECT_EQ(c->StyleElements(), (TStyleElements{seClient, seBorder})) << UTF8Encode(c->Name());
+        EXPECT_EQ(c->Font()->Color(), clRed) << UTF8Encode(c->Name());
+        EXPECT_NE(c->Color(), clGreen) << UTF8Encode(c->Name());
     }
-    for (TCheckBox* b : {Form3->CheckBox2, Form3->CheckBox3, Form3->CheckBox4}) {
-        EXPECT_EQ(b->Font()->Color(), clWindowText) << UTF8Encode(b->Name());
-        EXPECT_EQ(b->StyleElements(), (TStyleElements{seFont, seClient, seBorder})) << UTF8Encode(b->Name());
-    }
+    expectUntouched("seFont off: ");
 
     click(Form3->CheckBox2); // seFont back on
     click(Form3->CheckBox3); // seClient off
     ASSERT_FALSE(Form3->CheckBox3->Checked());
     for (TControl* c : pageControls) {
-        EXPECT_EQ(c->StyleElements(), (TStyleElements{seFont, seBorder}));
-        EXPECT_EQ(c->Font()->Color(), clWindowText);
-        EXPECT_EQ(c->Color(), clGreen);
+        EXPECT_EQ(c->StyleElements(), (TStyleElements{seFont, seBorder})) << UTF8Encode(c->Name());
+        EXPECT_EQ(c->Font()->Color(), clWindowText) << UTF8Encode(c->Name());
+        EXPECT_EQ(c->Color(), clGreen) << UTF8Encode(c->Name());
     }
+    expectUntouched("seClient off: ");
 
     // Checking seClient again leaves the green in place.
     click(Form3->CheckBox3);
     click(Form3->CheckBox4); // seBorder off
     for (TControl* c : pageControls) {
-        EXPECT_EQ(c->StyleElements(), (TStyleElements{seFont, seClient}));
-        EXPECT_EQ(c->Color(), clGreen);
+        EXPECT_EQ(c->StyleElements(), (TStyleElements{seFont, seClient})) << UTF8Encode(c->Name());
+        EXPECT_EQ(c->Color(), clGreen) << UTF8Encode(c->Name());
     }
-    EXPECT_EQ(Form3->CheckBox3->Color(), clBtnFace);
-    EXPECT_EQ(Form3->Panel3->Color(), clBtnFace);
-    EXPECT_EQ(Form3->Panel3->StyleElements(), (TStyleElements{seFont, seClient, seBorder}));
-    // The form itself is not one of its own components.
+    expectUntouched("seClient on again: ");
     EXPECT_EQ(Form3->Color(), clBtnFace);
 }
 
 TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
-    auto* box = Add<TProbeBox>(Form3, 10, 60, 100, 50);
-    auto* shape = Add<TProbeShape>(Form3, 200, 60, 40, 20);
-    auto* inner = Add<TProbeShape>(box, 5, 5, 20, 20);
     Form3->Show();
     Driver.ProcessMessages();
-
+    TTabSheet* sheet = Form3->TabSheet1;
+    auto onSheet = [&](TControl* c) { return sheet->ClientToScreen(TPoint{c->Left() + 4, c->Top() + 4}); };
     struct Case {
         const char* Where;
         TPoint At;
         String Expected;
     };
-    const TPoint boxAt = box->ClientToScreen(TPoint{50, 40});
-    const TPoint innerAt = box->ClientToScreen(TPoint{inner->Left() + 2, inner->Top() + 2});
-    const TPoint shapeAt = Form3->ClientToScreen(TPoint{shape->Left() + 2, shape->Top() + 2});
-    const TPoint emptyAt = Form3->ClientToScreen(TPoint{400, 300});
     const Case cases[] = {
-        {"windowed control", boxAt, u"TProbeBox"},
-        {"graphic control on a windowed one", innerAt, u"TProbeBox"},
-        {"graphic control on the form", shapeAt, u"TForm3"},
-        {"empty client area", emptyAt, u"TForm3"},
+        {"empty area of a tab sheet", sheet->ClientToScreen(TPoint{300, 300}), u"TTabSheet"},
+        {"graphic control on a tab sheet", onSheet(Form3->SpeedButton1), u"TTabSheet"},
+        {"windowed control on a tab sheet", onSheet(Form3->ProgressBar1), u"TProgressBar"},
+        {"scroll bar", onSheet(Form3->ScrollBar1), u"TScrollBar"},
         {"strip", Form3->ClientToScreen(TPoint{600, 20}), u"TPanel"},
+        {"probe edit", Form3->Edit1->ClientToScreen(TPoint{4, 4}), u"TEdit"},
         {"desktop", TPoint{1900, 1000}, u"nil"},
     };
     for (const Case& c : cases) {
