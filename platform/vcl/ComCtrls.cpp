@@ -385,5 +385,283 @@ void TPageControl::Dispatch(TMessage& M) {
     inherited::Dispatch(M);
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// THeaderSection
+PUBLISHED(THeaderSection) {
+    b.property(u"Alignment", &THeaderSection::Alignment, &THeaderSection::SetAlignment).defaultValue(taLeftJustify);
+    b.property(u"AllowClick", &THeaderSection::AllowClick, &THeaderSection::SetAllowClick).defaultValue(true);
+    b.property(u"AutoSize", &THeaderSection::AutoSize, &THeaderSection::SetAutoSize).defaultValue(false);
+    b.property(u"ImageIndex", &THeaderSection::ImageIndex, &THeaderSection::SetImageIndex).defaultValue(-1);
+    b.property(u"MaxWidth", &THeaderSection::MaxWidth, &THeaderSection::SetMaxWidth).defaultValue(10000);
+    b.property(u"MinWidth", &THeaderSection::MinWidth, &THeaderSection::SetMinWidth).defaultValue(0);
+    b.property(u"Style", &THeaderSection::Style, &THeaderSection::SetStyle).defaultValue(hsText);
+    b.property(u"Text", &THeaderSection::Text, &THeaderSection::SetText);
+    b.property(u"Width", &THeaderSection::Width, &THeaderSection::SetWidth).defaultValue(50);
+}
+
+THeaderSection::THeaderSection(TCollection* Collection) : TCollectionItem(Collection) {}
+
+void THeaderSection::Assign(TPersistent* Source) {
+    if (auto* o = dynamic_cast<THeaderSection*>(Source)) {
+        FText = o->FText;
+        FMinWidth = o->FMinWidth;
+        FMaxWidth = o->FMaxWidth;
+        FWidth = o->FWidth;
+        FAlignment = o->FAlignment;
+        FImageIndex = o->FImageIndex;
+        FStyle = o->FStyle;
+        FAllowClick = o->FAllowClick;
+        FAutoSize = o->FAutoSize;
+        Changed(false);
+        return;
+    }
+    inherited::Assign(Source);
+}
+
+void THeaderSection::SetText(const String& Value) {
+    if (FText == Value) return;
+    FText = Value;
+    Changed(false);
+}
+void THeaderSection::SetWidth(int Value) {
+    Value = std::clamp(Value, FMinWidth, std::max(FMinWidth, FMaxWidth));
+    if (FWidth == Value) return;
+    FWidth = Value;
+    // Widths move every later section.
+    Changed(true);
+}
+void THeaderSection::SetMinWidth(int Value) {
+    FMinWidth = std::max(0, Value);
+    if (FMaxWidth < FMinWidth) FMaxWidth = FMinWidth;
+    SetWidth(FWidth);
+}
+void THeaderSection::SetMaxWidth(int Value) {
+    FMaxWidth = std::max(FMinWidth, Value);
+    SetWidth(FWidth);
+}
+void THeaderSection::SetAlignment(TAlignment Value) {
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    Changed(false);
+}
+void THeaderSection::SetImageIndex(int Value) {
+    if (FImageIndex == Value) return;
+    FImageIndex = Value;
+    Changed(false);
+}
+void THeaderSection::SetStyle(THeaderSectionStyle Value) {
+    if (FStyle == Value) return;
+    FStyle = Value;
+    Changed(false);
+}
+void THeaderSection::SetAutoSize(bool Value) {
+    if (FAutoSize == Value) return;
+    FAutoSize = Value;
+    Changed(true);
+}
+
+int THeaderSection::Left() const {
+    int x = 0;
+    auto* c = static_cast<THeaderSections*>(Collection());
+    if (!c) return 0;
+    for (int i = 0; i < c->Count() && c->Items(i) != this; ++i) x += c->Items(i)->Width();
+    return x;
+}
+
+// ---------------------------------------------------------------------------------------------
+// THeaderSections
+IMPLEMENT_CLASS(THeaderSections)
+
+THeaderSections::THeaderSections(THeaderControl* HeaderControl)
+    : TOwnedCollection(HeaderControl, THeaderSection::StaticClass()), FHeaderControl(HeaderControl) {}
+
+void THeaderSections::Update(TCollectionItem*) { FHeaderControl->UpdateSections(); }
+
+// ---------------------------------------------------------------------------------------------
+// THeaderControl
+PUBLISHED(THeaderControl) {
+    b.property(u"DragReorder", &THeaderControl::DragReorder, &THeaderControl::SetDragReorder).defaultValue(false);
+    b.property(u"Font", &TControl::Font, &TControl::SetFont);
+    b.property(u"FullDrag", &THeaderControl::FullDrag, &THeaderControl::SetFullDrag).defaultValue(true);
+    b.property(u"HotTrack", &THeaderControl::HotTrack, &THeaderControl::SetHotTrack).defaultValue(false);
+    b.property(u"Images", &THeaderControl::Images, &THeaderControl::SetImages);
+    b.property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).defaultValue(true);
+    b.property(u"Sections", &THeaderControl::Sections, &THeaderControl::SetSections);
+    b.property(u"Style", &THeaderControl::Style, &THeaderControl::SetStyle).defaultValue(hsButtons);
+    b.property(u"OnDrawSection", &THeaderControl::OnDrawSection);
+    b.property(u"OnSectionClick", &THeaderControl::OnSectionClick);
+    b.property(u"OnSectionDrag", &THeaderControl::OnSectionDrag);
+    b.property(u"OnSectionResize", &THeaderControl::OnSectionResize);
+    b.property(u"OnSectionTrack", &THeaderControl::OnSectionTrack);
+    b.redeclare(u"Align").defaultValue(alTop);
+}
+
+THeaderControl::THeaderControl(TComponent* AOwner) : TWinControl(AOwner) {
+    FSections = std::make_unique<THeaderSections>(this);
+    FSections->SetPropName(u"Sections");
+    FCanvas = std::make_unique<TCanvas>();
+    FControlStyle = {csDoubleClicks, csOpaque};
+    SetBounds(0, 0, 250, 17);
+    SetAlign(alTop);
+}
+
+THeaderControl::~THeaderControl() = default;
+
+void THeaderControl::CreateParams(TCreateParams& Params) {
+    EnsureSystemClasses();
+    inherited::CreateParams(Params);
+    CreateSubClass(Params, WC_HEADER);
+    Params.Style |= HDS_HORZ;
+    if (FStyle == hsButtons) Params.Style |= HDS_BUTTONS;
+    else Params.Style |= HDS_FLAT;
+    if (FHotTrack) Params.Style |= HDS_HOTTRACK;
+    if (FDragReorder) Params.Style |= HDS_DRAGDROP;
+    if (FFullDrag) Params.Style |= HDS_FULLDRAG;
+}
+
+void THeaderControl::CreateWnd() {
+    inherited::CreateWnd();
+    UpdateSections();
+}
+
+void THeaderControl::UpdateSections() {
+    if (!HandleAllocated()) return;
+    HWND h = Handle();
+    while (SendMessage(h, HDM_GETITEMCOUNT, 0, 0) > 0) SendMessage(h, HDM_DELETEITEM, 0, 0);
+    // An auto-sized last section takes what room is left.
+    int total = 0;
+    for (int i = 0; i < FSections->Count(); ++i) total += FSections->Items(i)->Width();
+    for (int i = 0; i < FSections->Count(); ++i) {
+        THeaderSection* sec = FSections->Items(i);
+        int width = sec->Width();
+        if (sec->AutoSize() && i == FSections->Count() - 1 && ClientWidth() > total)
+            width += ClientWidth() - total;
+        String text = sec->Text();
+        int fmt = sec->Style() == hsOwnerDraw ? HDF_OWNERDRAW : HDF_STRING;
+        fmt |= sec->Alignment() == taRightJustify ? HDF_RIGHT : sec->Alignment() == taCenter ? HDF_CENTER : HDF_LEFT;
+        HDITEMW hi{HDI_TEXT | HDI_WIDTH | HDI_FORMAT | HDI_LPARAM | HDI_IMAGE, width, text.data(), nullptr, 0, fmt,
+                   LPARAM(sec), sec->ImageIndex(), 0};
+        SendMessage(h, HDM_INSERTITEM, WPARAM(i), reinterpret_cast<LPARAM>(&hi));
+    }
+    Invalidate();
+}
+
+void THeaderControl::SetHotTrack(bool Value) {
+    if (FHotTrack == Value) return;
+    FHotTrack = Value;
+    RecreateWnd();
+}
+void THeaderControl::SetStyle(THeaderStyle Value) {
+    if (FStyle == Value) return;
+    FStyle = Value;
+    RecreateWnd();
+}
+void THeaderControl::SetDragReorder(bool Value) {
+    if (FDragReorder == Value) return;
+    FDragReorder = Value;
+    RecreateWnd();
+}
+void THeaderControl::SetFullDrag(bool Value) {
+    if (FFullDrag == Value) return;
+    FFullDrag = Value;
+    RecreateWnd();
+}
+void THeaderControl::SetImages(TCustomImageList* Value) {
+    if (FImages == Value) return;
+    if (FImages) FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (Value) Value->FreeNotification(this);
+    Invalidate();
+}
+void THeaderControl::Notification(TComponent* AComponent, TOperation Operation) {
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+void THeaderControl::DrawSection(THeaderSection* Section, const TRect& Rect, bool Pressed) {
+    if (OnDrawSection) OnDrawSection(this, Section, Rect, Pressed);
+    else FCanvas->FillRect(Rect);
+}
+void THeaderControl::SectionClick(THeaderSection* Section) {
+    if (OnSectionClick) OnSectionClick(this, Section);
+}
+void THeaderControl::SectionResize(THeaderSection* Section) {
+    if (OnSectionResize) OnSectionResize(this, Section);
+}
+void THeaderControl::SectionTrack(THeaderSection* Section, int Width, TSectionTrackState State) {
+    if (OnSectionTrack) OnSectionTrack(this, Section, Width, State);
+}
+bool THeaderControl::SectionDrag(THeaderSection* FromSection, THeaderSection* ToSection) {
+    bool allow = true;
+    if (OnSectionDrag) OnSectionDrag(this, FromSection, ToSection, allow);
+    return allow;
+}
+
+void THeaderControl::Dispatch(TMessage& M) {
+    switch (M.Msg) {
+    case CN_NOTIFY: {
+        auto* nm = reinterpret_cast<NMHEADERW*>(M.LParam);
+        THeaderSection* sec =
+            nm->iItem >= 0 && nm->iItem < FSections->Count() ? FSections->Items(nm->iItem) : nullptr;
+        M.Result = 0;
+        if (!sec) return;
+        switch (nm->hdr.code) {
+        case HDN_BEGINTRACK: SectionTrack(sec, sec->Width(), tsTrackBegin); return;
+        case HDN_TRACK:
+        case HDN_ENDTRACK: {
+            int w = std::clamp(nm->pitem->cxy, sec->MinWidth(), std::max(sec->MinWidth(), sec->MaxWidth()));
+            nm->pitem->cxy = w;
+            bool end = nm->hdr.code == HDN_ENDTRACK;
+            SectionTrack(sec, w, end ? tsTrackEnd : tsTrackMove);
+            if (end) {
+                // The window keeps its own item; the section follows without a rebuild.
+                FSections->BeginUpdate();
+                sec->SetWidth(w);
+                FSections->EndUpdate();
+                SectionResize(sec);
+            }
+            return;
+        }
+        case HDN_ITEMCLICK:
+            if (sec->AllowClick()) SectionClick(sec);
+            return;
+        case HDN_BEGINDRAG: M.Result = FDragReorder ? 0 : 1; return;
+        case HDN_ENDDRAG: {
+            int order = nm->pitem ? nm->pitem->iOrder : -1;
+            int to = order >= 0 ? int(SendMessage(Handle(), HDM_ORDERTOINDEX, WPARAM(order), 0)) : -1;
+            THeaderSection* target = to >= 0 && to < FSections->Count() ? FSections->Items(to) : nullptr;
+            // The sections' order is the truth: move the section and rebuild, never the window alone.
+            if (target && target != sec && SectionDrag(sec, target)) sec->SetIndex(target->Index());
+            M.Result = 1;
+            return;
+        }
+        default: return;
+        }
+    }
+    case CN_DRAWITEM: {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam);
+        if (di->itemID < UINT(FSections->Count())) {
+            FCanvas->SetHandle(di->hDC);
+            FCanvas->Font()->Assign(Font());
+            FCanvas->Brush()->SetColor(clBtnFace);
+            DrawSection(FSections->Items(int(di->itemID)), di->rcItem, (di->itemState & ODS_SELECTED) != 0);
+            FCanvas->SetHandle(nullptr);
+        }
+        M.Result = 1;
+        return;
+    }
+    case WM_SIZE:
+        inherited::Dispatch(M);
+        if (FSections->Count() && FSections->Items(FSections->Count() - 1)->AutoSize()) UpdateSections();
+        return;
+    case WM_ERASEBKGND: M.Result = 1; return;
+    default: break;
+    }
+    inherited::Dispatch(M);
+}
+
 static const bool gComCtrlsRegistered =
-    (RegisterClasses({TProgressBar::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass()}), true);
+    (RegisterClasses({TProgressBar::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass(),
+                      THeaderControl::StaticClass()}),
+     true);

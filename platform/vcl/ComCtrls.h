@@ -2,6 +2,7 @@
 // Common controls on the platform's common-control window classes.
 
 #include "vcl/Controls.h"
+#include "vcl/Graphics.h"
 
 #include <vector>
 
@@ -119,4 +120,122 @@ private:
     TTabSheet* FActivePage = nullptr;
     TCustomImageList* FImages = nullptr;
     bool FUpdating = false;
+};
+
+enum THeaderSectionStyle { hsText, hsOwnerDraw };
+REGISTER_ENUM(THeaderSectionStyle, hsText, hsOwnerDraw)
+enum THeaderStyle { hsButtons, hsFlat };
+REGISTER_ENUM(THeaderStyle, hsButtons, hsFlat)
+enum TSectionTrackState { tsTrackBegin, tsTrackMove, tsTrackEnd };
+class THeaderControl;
+
+class THeaderSection : public TCollectionItem {
+    DECLARE_CLASS(THeaderSection, TCollectionItem)
+public:
+    explicit THeaderSection(TCollection* Collection);
+    void Assign(TPersistent* Source) override;
+
+    const String& Text() const { return FText; }
+    void SetText(const String& Value);
+    int Width() const { return FWidth; }
+    void SetWidth(int Value);
+    int MinWidth() const { return FMinWidth; }
+    void SetMinWidth(int Value);
+    int MaxWidth() const { return FMaxWidth; }
+    void SetMaxWidth(int Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
+    THeaderSectionStyle Style() const { return FStyle; }
+    void SetStyle(THeaderSectionStyle Value);
+    bool AllowClick() const { return FAllowClick; }
+    void SetAllowClick(bool Value) { FAllowClick = Value; }
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // Left edge in the control, from the sections before it.
+    int Left() const;
+    int Right() const { return Left() + FWidth; }
+
+protected:
+    String GetDisplayName() override { return FText.empty() ? inherited::GetDisplayName() : FText; }
+
+private:
+    String FText;
+    int FWidth = 50;
+    int FMinWidth = 0;
+    int FMaxWidth = 10000;
+    TAlignment FAlignment = taLeftJustify;
+    int FImageIndex = -1;
+    THeaderSectionStyle FStyle = hsText;
+    bool FAllowClick = true;
+    bool FAutoSize = false;
+};
+
+class THeaderSections : public TOwnedCollection {
+    DECLARE_CLASS(THeaderSections, TOwnedCollection)
+public:
+    explicit THeaderSections(THeaderControl* HeaderControl);
+    THeaderSection* Add() { return static_cast<THeaderSection*>(TCollection::Add()); }
+    THeaderSection* Items(int Index) const { return ItemAs<THeaderSection>(Index); }
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    THeaderControl* FHeaderControl;
+};
+
+using TSectionNotifyEvent = TEvent<THeaderControl*, THeaderSection*>;
+using TSectionTrackEvent = TEvent<THeaderControl*, THeaderSection*, int, TSectionTrackState>;
+using TSectionDragEvent = TEvent<TObject*, THeaderSection*, THeaderSection*, bool&>;
+using TDrawSectionEvent = TEvent<THeaderControl*, THeaderSection*, const TRect&, bool>;
+
+class THeaderControl : public TWinControl {
+    DECLARE_CLASS(THeaderControl, TWinControl)
+public:
+    explicit THeaderControl(TComponent* AOwner);
+    ~THeaderControl() override;
+    void Dispatch(TMessage& Message) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    THeaderSections* Sections() const { return FSections.get(); }
+    void SetSections(THeaderSections* Value) { FSections->Assign(Value); }
+    bool HotTrack() const { return FHotTrack; }
+    void SetHotTrack(bool Value);
+    THeaderStyle Style() const { return FStyle; }
+    void SetStyle(THeaderStyle Value);
+    bool DragReorder() const { return FDragReorder; }
+    void SetDragReorder(bool Value);
+    bool FullDrag() const { return FFullDrag; }
+    void SetFullDrag(bool Value);
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    TCanvas* Canvas() const { return FCanvas.get(); }
+    // Rebuilds the window's items from the sections.
+    void UpdateSections();
+
+    TSectionNotifyEvent OnSectionClick;
+    TSectionNotifyEvent OnSectionResize;
+    TSectionTrackEvent OnSectionTrack;
+    TSectionDragEvent OnSectionDrag;
+    TDrawSectionEvent OnDrawSection;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    virtual void DrawSection(THeaderSection* Section, const TRect& Rect, bool Pressed);
+    virtual void SectionClick(THeaderSection* Section);
+    virtual void SectionResize(THeaderSection* Section);
+    virtual void SectionTrack(THeaderSection* Section, int Width, TSectionTrackState State);
+    virtual bool SectionDrag(THeaderSection* FromSection, THeaderSection* ToSection);
+
+private:
+    std::unique_ptr<THeaderSections> FSections;
+    std::unique_ptr<TCanvas> FCanvas;
+    bool FHotTrack = false;
+    THeaderStyle FStyle = hsButtons;
+    bool FDragReorder = false;
+    bool FFullDrag = true;
+    TCustomImageList* FImages = nullptr;
 };

@@ -268,9 +268,10 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             int width = std::max(0, s->StartWidth + p.X - s->GrabX);
             HDITEMW hi{HDI_WIDTH, width};
             if (Notify(h, HDN_TRACK, s->Item, &hi)) return 0; // the parent holds the width
-            // Full drag resizes live; otherwise the width is applied at the end.
+            // Full drag resizes live (to the width the parent may have adjusted); otherwise the
+            // width is applied at the end.
             if (StyleOf(h) & HDS_FULLDRAG) {
-                s->Items[std::size_t(s->Item)].Width = width;
+                s->Items[std::size_t(s->Item)].Width = std::max(0, hi.cxy);
                 Redraw(h);
             }
             return 0;
@@ -314,7 +315,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             HDITEMW hi{HDI_WIDTH, width};
             Notify(h, HDN_ENDTRACK, item, &hi);
             Notify(h, HDN_ITEMCHANGING, item, &hi);
-            s->Items[std::size_t(item)].Width = width;
+            s->Items[std::size_t(item)].Width = std::max(0, hi.cxy);
             Notify(h, HDN_ITEMCHANGED, item, &hi);
         } else if (mode == hmDrag) {
             int from = OrderOf(*s, item);

@@ -106,3 +106,80 @@ TEST_F(TPageControlTest, RemovingAndReorderingPages) {
 }
 
 } // namespace
+
+namespace {
+
+class THeaderControlTest : public TControlsTest {
+protected:
+    TForm* Form = nullptr;
+    THeaderControl* Hdr = nullptr;
+    std::vector<std::string> Events;
+    void SetUp() override {
+        TControlsTest::SetUp();
+        Form = NewForm();
+        Hdr = Make<THeaderControl>(Form, "Header", 0, 0, 300, 20);
+        const char16_t* names[] = {u"Name", u"Size", u"Date"};
+        for (auto* n : names) {
+            THeaderSection* s = Hdr->Sections()->Add();
+            s->SetText(n);
+            s->SetWidth(80);
+        }
+        auto name = [](THeaderSection* s) { return UTF8Encode(s->Text()); };
+        Hdr->OnSectionClick = TSectionNotifyEvent([this, name](THeaderControl*, THeaderSection* s) {
+            Events.push_back("click:" + name(s));
+        });
+        Hdr->OnSectionResize = TSectionNotifyEvent([this, name](THeaderControl*, THeaderSection* s) {
+            Events.push_back("resize:" + name(s) + "=" + std::to_string(s->Width()));
+        });
+        Hdr->OnSectionTrack = TSectionTrackEvent([this](THeaderControl*, THeaderSection*, int w, TSectionTrackState st) {
+            if (st != tsTrackMove) Events.push_back((st == tsTrackBegin ? "begin:" : "end:") + std::to_string(w));
+        });
+        Form->Show();
+        Driver.ProcessMessages();
+    }
+};
+
+TEST_F(THeaderControlTest, DividerDragRespectsMinAndMaxWidth) {
+    EXPECT_EQ(Hdr->Align(), alTop);
+    Hdr->Sections()->Items(0)->SetMaxWidth(100);
+    Driver.Drag(Hdr->Handle(), TPoint(80, 10), TPoint(150, 10), 3);
+    EXPECT_EQ(Hdr->Sections()->Items(0)->Width(), 100);
+    EXPECT_EQ(Hdr->Sections()->Items(1)->Left(), 100);
+    RECT r{};
+    SendMessage(Hdr->Handle(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.Left, 100); // the window agrees
+    EXPECT_EQ(Events, (std::vector<std::string>{"begin:80", "end:100", "resize:Name=100"}));
+    Events.clear();
+    Hdr->Sections()->Items(1)->SetMinWidth(30);
+    Driver.AdvanceTime(1000);
+    Driver.Drag(Hdr->Handle(), TPoint(180, 10), TPoint(100, 10), 3);
+    EXPECT_EQ(Hdr->Sections()->Items(1)->Width(), 30);
+}
+
+TEST_F(THeaderControlTest, ClicksAndDragReorder) {
+    Driver.Click(Hdr->Handle(), 120, 10);
+    Hdr->Sections()->Items(2)->SetAllowClick(false);
+    Driver.AdvanceTime(1000);
+    Driver.Click(Hdr->Handle(), 200, 10);
+    EXPECT_EQ(Events, std::vector<std::string>{"click:Size"});
+    // Without DragReorder a drag moves nothing; with it the sections follow the drop.
+    Driver.AdvanceTime(1000);
+    Driver.Drag(Hdr->Handle(), TPoint(20, 10), TPoint(230, 10), 4);
+    EXPECT_EQ(Hdr->Sections()->Items(0)->Text(), u"Name");
+    Hdr->SetDragReorder(true);
+    std::vector<std::string> drags;
+    Hdr->OnSectionDrag = TSectionDragEvent([&](TObject*, THeaderSection* from, THeaderSection* to, bool& allow) {
+        drags.push_back(UTF8Encode(from->Text()) + ">" + UTF8Encode(to->Text()));
+        allow = true;
+    });
+    Driver.AdvanceTime(1000);
+    Driver.Drag(Hdr->Handle(), TPoint(20, 10), TPoint(230, 10), 4);
+    EXPECT_EQ(drags, std::vector<std::string>{"Name>Date"});
+    EXPECT_EQ(Hdr->Sections()->Items(2)->Text(), u"Name");
+    EXPECT_EQ(Hdr->Sections()->Items(0)->Text(), u"Size");
+    int order[3]{};
+    SendMessage(Hdr->Handle(), HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order));
+    EXPECT_EQ(order[0], 0); // the window was rebuilt in the sections' order
+}
+
+} // namespace

@@ -19,7 +19,7 @@ namespace {
 class TStdCtrlsPicture : public TControlsTest {};
 
 TEST_F(TStdCtrlsPicture, FormOfStandardControlsIsWrittenAsPng) {
-    TForm* form = NewForm(50, 50, 480, 330);
+    TForm* form = NewForm(50, 50, 480, 500);
     form->SetCaption(u"Standard controls");
     auto* panel = Make<TPanel>(form, "Panel1", 0, 0, 480, 36);
     panel->SetAlign(alTop);
@@ -80,6 +80,18 @@ TEST_F(TStdCtrlsPicture, FormOfStandardControlsIsWrittenAsPng) {
         sp->SetGroupIndex(1);
         sp->SetFlat(i == 2);
         if (i == 1) sp->SetDown(true);
+    }
+    auto* pages = Make<TPageControl>(form, "Pages", 12, 300, 440, 150);
+    for (const char16_t* n : {u"General", u"Advanced options", u"About"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetCaption(n);
+        sheet->SetPageControl(pages);
+    }
+    auto* hdr = Make<THeaderControl>(pages->Pages(0), "Header", 0, 0, 100, 20);
+    for (const char16_t* n : {u"Name", u"Size", u"Modified"}) {
+        THeaderSection* sec = hdr->Sections()->Add();
+        sec->SetText(n);
+        sec->SetWidth(110);
     }
     form->Show();
     Driver.ProcessMessages();
