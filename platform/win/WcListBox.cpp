@@ -685,7 +685,15 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
         return 0;
     case WM_CAPTURECHANGED: L_.Tracking = false; return 0;
     case WM_LBUTTONDBLCLK: {
-        if (L_.Combo) return SendMessage(h, WM_LBUTTONDOWN, w, lp);
+        if (L_.Combo) {
+            SendMessage(h, WM_LBUTTONDOWN, w, lp);
+            // A simple combo's always-shown list reports double clicks for the combo box.
+            HWND owner = GetParent(L_.Combo);
+            if (!(Style(L_) & WS_POPUP) && owner)
+                SendMessage(owner, WM_COMMAND, MAKEWPARAM(WORD(GetWindowLongPtr(L_.Combo, GWLP_ID)), CBN_DBLCLK),
+                            LPARAM(L_.Combo));
+            return 0;
+        }
         bool outside = false;
         int i = ItemAt(L_, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), &outside);
         if (!outside && i >= 0) Notify(L_, LBN_DBLCLK);

@@ -180,7 +180,13 @@ TEST_F(ComboTest, SimpleComboShowsItsListAndOwnerDrawGetsTheField) {
     RECT lr;
     SendMessage(list, LB_GETITEMRECT, 1, LPARAM(&lr));
     Driver.Click(list, 10, (lr.Top + lr.Bottom) / 2);
-    EXPECT_EQ(Text(s), u"green") << SendMessage(s, CB_GETCURSEL, 0, 0) << " " << lr.Top << " " << lr.Bottom;
+    EXPECT_EQ(Text(s), u"green");
+    Driver.AdvanceTime(1000);
+    Log().Clear();
+    SendMessage(list, LB_GETITEMRECT, 2, LPARAM(&lr));
+    Driver.DoubleClick(list, 10, (lr.Top + lr.Bottom) / 2);
+    EXPECT_EQ(Text(s), u"blue");
+    EXPECT_EQ(Codes().back(), CBN_DBLCLK);
 
     HWND od = Combo(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, Bounds(200, 10, 150, 150));
     ASSERT_GE(Measured.size(), 2u);
