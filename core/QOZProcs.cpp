@@ -141,6 +141,13 @@ String QOZAppPath() { return ExtractFilePath(SysModuleFileName()); }
 String QOZWindowsDirectory() { return FolderOf(&GetWindowsDirectory); }
 String QOZSystemDirectory() { return FolderOf(&GetSystemDirectory); }
 
+static String ShellFolder(int Csidl) {
+    Char buffer[260];
+    return SHGetSpecialFolderPath(nullptr, buffer, Csidl, FALSE) ? String(buffer) : String();
+}
+String QOZAppDataDirectory() { return ShellFolder(CSIDL_APPDATA); }
+String QOZAppDataLocalDirectory() { return ShellFolder(CSIDL_LOCAL_APPDATA); }
+
 String QOZCreatePathPrefix(TQOZPathPrefix Prefix, bool WithSlash) {
     String folder;
     switch (Prefix) {
@@ -148,8 +155,8 @@ String QOZCreatePathPrefix(TQOZPathPrefix Prefix, bool WithSlash) {
     case ppWindows: folder = QOZWindowsDirectory(); break;
     case ppSystem: folder = QOZSystemDirectory(); break;
     case ppProgram: folder = QOZAppPath(); break;
-    case ppAppData:
-    case ppAppDataLocal: break; // the platform keeps no per-user shell folders: an unknown folder
+    case ppAppData: folder = QOZAppDataDirectory(); break;
+    case ppAppDataLocal: folder = QOZAppDataLocalDirectory(); break;
     }
     return WithSlash ? SlashAdd(folder) : SlashRemove(folder);
 }

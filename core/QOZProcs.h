@@ -50,6 +50,9 @@ bool QOZInRangeF(double V, double Min, double Max);
 String QOZAppPath(); // with a trailing delimiter
 String QOZWindowsDirectory();
 String QOZSystemDirectory();
+// The user's roaming and local application-data folders; empty when the shell cannot give them.
+String QOZAppDataDirectory();
+String QOZAppDataLocalDirectory();
 String QOZCreatePathPrefix(TQOZPathPrefix Prefix, bool WithSlash);
 String QOZShrunkFileName(const String& FileName, Integer MaxLen);
 

@@ -45,3 +45,26 @@ bool ShellCanOpen(const String& Verb, const String& Target);
 // recording double; an empty function restores the real opener. Returns success.
 using TShellOpener = std::function<bool(const String& Target)>;
 void SetShellOpener(TShellOpener Opener);
+
+// Special folders, answered from the desktop's folder conventions (XDG base directories):
+// CSIDL_APPDATA is the user's configuration folder, CSIDL_LOCAL_APPDATA the user's data folder,
+// CSIDL_PERSONAL the documents folder, CSIDL_DESKTOPDIRECTORY the desktop; CSIDL_WINDOWS and
+// CSIDL_SYSTEM are the platform's Windows folder and its system folder.
+enum : int {
+    CSIDL_DESKTOPDIRECTORY = 0x0010,
+    CSIDL_PERSONAL = 0x0005,
+    CSIDL_APPDATA = 0x001A,
+    CSIDL_LOCAL_APPDATA = 0x001C,
+    CSIDL_COMMON_APPDATA = 0x0023,
+    CSIDL_WINDOWS = 0x0024,
+    CSIDL_SYSTEM = 0x0025,
+    CSIDL_PROGRAM_FILES = 0x0026,
+    CSIDL_PROFILE = 0x0028,
+    CSIDL_FLAG_CREATE = 0x8000,
+};
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
+inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
+// Path must hold MAX_PATH (260) characters. CSIDL_FLAG_CREATE creates a missing folder.
+HRESULT SHGetFolderPath(HWND Owner, int Folder, HANDLE Token, DWORD Flags, LPWSTR Path);
+BOOL SHGetSpecialFolderPath(HWND Owner, LPWSTR Path, int Folder, BOOL Create);

@@ -110,3 +110,56 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* Info) {
     }
     return TRUE;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Special folders
+
+namespace {
+std::string HomeFolder() {
+    if (const char* h = getenv("HOME"); h && *h) return h;
+    return "/tmp";
+}
+std::string XdgFolder(const char* variable, const char* fallback) {
+    if (const char* v = getenv(variable); v && *v == '/') return v;
+    return HomeFolder() + fallback;
+}
+bool FolderOf(int folder, std::string& out) {
+    switch (folder) {
+    case CSIDL_APPDATA: out = XdgFolder("XDG_CONFIG_HOME", "/.config"); return true;
+    case CSIDL_LOCAL_APPDATA: out = XdgFolder("XDG_DATA_HOME", "/.local/share"); return true;
+    case CSIDL_PERSONAL: out = HomeFolder() + "/Documents"; return true;
+    case CSIDL_DESKTOPDIRECTORY: out = HomeFolder() + "/Desktop"; return true;
+    case CSIDL_PROFILE: out = HomeFolder(); return true;
+    case CSIDL_COMMON_APPDATA: out = "/etc/xdg"; return true;
+    case CSIDL_PROGRAM_FILES: out = "/usr/local"; return true;
+    case CSIDL_WINDOWS: out = UTF8Encode(WindowsDirectoryRoot()); return true;
+    case CSIDL_SYSTEM: out = UTF8Encode(WindowsDirectoryRoot() + u"/System32"); return true;
+    default: return false;
+    }
+}
+bool MakeFolders(const std::string& path) {
+    for (std::size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/')
+            if (mkdir(path.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return true;
+}
+} // namespace
+
+HRESULT SHGetFolderPath(HWND, int Folder, HANDLE, DWORD, LPWSTR Path) {
+    if (!Path) return E_INVALIDARG;
+    Path[0] = 0;
+    std::string folder;
+    if (!FolderOf(Folder & ~CSIDL_FLAG_CREATE, folder)) return E_INVALIDARG;
+    struct stat st;
+    bool exists = stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!exists && (!(Folder & CSIDL_FLAG_CREATE) || !MakeFolders(folder))) return E_FAIL;
+    String s = UTF8Decode(folder);
+    if (s.size() >= 260) return E_FAIL;
+    std::copy(s.begin(), s.end(), Path);
+    Path[s.size()] = 0;
+    return S_OK;
+}
+
+BOOL SHGetSpecialFolderPath(HWND Owner, LPWSTR Path, int Folder, BOOL Create) {
+    return SHGetFolderPath(Owner, Folder | (Create ? CSIDL_FLAG_CREATE : 0), nullptr, 0, Path) == S_OK;
+}

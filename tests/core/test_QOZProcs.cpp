@@ -128,8 +128,16 @@ TEST(QOZProcs, Folders) {
     EXPECT_EQ(QOZAppPath().back(), u'/');
     EXPECT_EQ(QOZCreatePathPrefix(ppProgram, false) + u"/", QOZAppPath());
     EXPECT_EQ(QOZCreatePathPrefix(ppFixed, true), u"");
-    EXPECT_EQ(QOZCreatePathPrefix(ppAppData, true), u"/");
+    // The application-data folders are the desktop's configuration and data folders.
+    std::filesystem::create_directories(root / "config");
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "missing").c_str(), 1);
+    EXPECT_EQ(QOZAppDataDirectory(), win + u"/config");
+    EXPECT_EQ(QOZCreatePathPrefix(ppAppData, true), win + u"/config/");
+    EXPECT_EQ(QOZAppDataLocalDirectory(), u""); // the shell cannot give a missing folder
     EXPECT_EQ(QOZCreatePathPrefix(ppAppDataLocal, false), u"");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(root);
 }
 

@@ -364,3 +364,23 @@ TEST(SysLocale, AnswersFromTheFormatSettings) {
     FormatSettings = saved;
 }
 } // namespace
+
+namespace {
+TEST(Shell, SpecialFoldersFollowTheDesktopConventions) {
+    auto dir = std::filesystem::temp_directory_path() / ("qoz-xdg-" + std::to_string(getpid()));
+    std::string config = (dir / "config").string(), data = (dir / "data").string();
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    Char path[260];
+    EXPECT_EQ(SHGetFolderPath(nullptr, CSIDL_APPDATA, nullptr, 0, path), E_FAIL); // missing, not created
+    ASSERT_EQ(SHGetFolderPath(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+    EXPECT_EQ(String(path), UTF8Decode(config));
+    EXPECT_TRUE(std::filesystem::is_directory(config));
+    ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_LOCAL_APPDATA, TRUE));
+    EXPECT_EQ(String(path), UTF8Decode(data));
+    EXPECT_EQ(SHGetFolderPath(nullptr, 0x7777, nullptr, 0, path), E_INVALIDARG);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(dir);
+}
+} // namespace
