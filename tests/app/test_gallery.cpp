@@ -135,6 +135,11 @@ TEST_F(TGalleryTest, ChoosingAStyleInTheChooserRestylesTheWindow) {
     ASSERT_TRUE(TStyleManager::IsCustomStyleActive());
     EXPECT_EQ(TStyleManager::ActiveStyle()->Name(), names[last]);
     EXPECT_NE(caption(), systemCaption);
+
+    // With no selection the system style is chosen.
+    chooser->SetItemIndex(-1);
+    Form3->ComboBox1Change(chooser);
+    EXPECT_FALSE(TStyleManager::IsCustomStyleActive());
 }
 
 TEST_F(TGalleryTest, F5GivesTheFocusToTheChooserFromAnyControl) {
