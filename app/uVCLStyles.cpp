@@ -35,6 +35,7 @@ void TForm3::Loaded() {
     SpeedButton1 = dynamic_cast<TSpeedButton*>(FindComponent(u"SpeedButton1"));
     ScrollBar1 = dynamic_cast<TScrollBar*>(FindComponent(u"ScrollBar1"));
     ProgressBar1 = dynamic_cast<TProgressBar*>(FindComponent(u"ProgressBar1"));
+    HeaderControl1 = dynamic_cast<THeaderControl*>(FindComponent(u"HeaderControl1"));
     ListBox1 = dynamic_cast<TListBox*>(FindComponent(u"ListBox1"));
     ComboBox2 = dynamic_cast<TComboBox*>(FindComponent(u"ComboBox2"));
     Timer1 = dynamic_cast<TTimer*>(FindComponent(u"Timer1"));

@@ -118,6 +118,25 @@ object Form3: TForm3
         Position = 30
         TabOrder = 1
       end
+      object HeaderControl1: THeaderControl
+        Left = 288
+        Top = 0
+        Width = 304
+        Height = 33
+        Align = alNone
+        Sections = <
+          item
+            ImageIndex = -1
+            Text = 'VCL Header Section1'
+            Width = 120
+          end
+          item
+            ImageIndex = -1
+            Text = 'Section 2'
+            Width = 100
+          end>
+        TabOrder = 2
+      end
     end
     object TabSheet2: TTabSheet
       Caption = 'Edits/Lists/Combos'

@@ -58,6 +58,7 @@ public:
     TSpeedButton* SpeedButton1 = nullptr;
     TScrollBar* ScrollBar1 = nullptr;
     TProgressBar* ProgressBar1 = nullptr;
+    THeaderControl* HeaderControl1 = nullptr;
     TListBox* ListBox1 = nullptr;
     TComboBox* ComboBox2 = nullptr;
     TTimer* Timer1 = nullptr;

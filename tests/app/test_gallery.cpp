@@ -203,6 +203,7 @@ TEST_F(TGalleryTest, StandardControlsStandOnTheirPages) {
     const Placed placed[] = {{Form3->SpeedButton1, Form3->TabSheet1, Bounds(32, 397, 104, 32)},
                              {Form3->ScrollBar1, Form3->TabSheet1, Bounds(476, 423, 201, 17)},
                              {Form3->ProgressBar1, Form3->TabSheet1, Bounds(476, 70, 201, 17)},
+                             {Form3->HeaderControl1, Form3->TabSheet1, Bounds(288, 0, 304, 33)},
                              {Form3->ListBox1, Form3->TabSheet2, Bounds(16, 360, 99, 81)},
                              {Form3->ComboBox2, Form3->TabSheet2, Bounds(320, 456, 177, 21)}};
     for (const Placed& p : placed) {
@@ -212,6 +213,14 @@ TEST_F(TGalleryTest, StandardControlsStandOnTheirPages) {
     }
     EXPECT_EQ(Form3->SpeedButton1->Caption(), u"VCL SpeedButton");
     EXPECT_EQ(Form3->ProgressBar1->Position(), 30);
+    EXPECT_EQ(Form3->HeaderControl1->Align(), alNone);
+    THeaderSections* sections = Form3->HeaderControl1->Sections();
+    ASSERT_EQ(sections->Count(), 2);
+    EXPECT_EQ(sections->Items(0)->Text(), u"VCL Header Section1");
+    EXPECT_EQ(sections->Items(0)->Width(), 120);
+    EXPECT_EQ(sections->Items(1)->Text(), u"Section 2");
+    EXPECT_EQ(sections->Items(1)->Width(), 100);
+    EXPECT_EQ(sections->Items(1)->ImageIndex(), -1);
     EXPECT_EQ(Form3->ListBox1->Items()->Count(), 3);
     EXPECT_EQ(Form3->ListBox1->Items()->Strings(0), u"VCL ListBox");
     EXPECT_EQ(Form3->ListBox1->ItemHeight(), 13);
@@ -223,7 +232,7 @@ TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControlsButNotTheFrameOrTh
     Form3->Show();
     Driver.ProcessMessages();
     const std::vector<TControl*> pageControls{Form3->SpeedButton1, Form3->ScrollBar1, Form3->ProgressBar1,
-                                              Form3->ListBox1, Form3->ComboBox2};
+                                              Form3->HeaderControl1, Form3->ListBox1, Form3->ComboBox2};
     std::vector<TControl*> untouched{Form3->Panel3, Form3->ComboBox1, Form3->Edit1, Form3->CheckBox2,
                                      Form3->CheckBox3, Form3->CheckBox4, Form3->PageControl1};
     for (int i = 0; i < Form3->PageControl1->PageCount(); ++i) untouched.push_back(Form3->PageControl1->Pages(i));
@@ -287,6 +296,7 @@ TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
         {"graphic control on a tab sheet", onSheet(Form3->SpeedButton1), u"TTabSheet"},
         {"windowed control on a tab sheet", onSheet(Form3->ProgressBar1), u"TProgressBar"},
         {"scroll bar", onSheet(Form3->ScrollBar1), u"TScrollBar"},
+        {"header control", onSheet(Form3->HeaderControl1), u"THeaderControl"},
         {"strip", Form3->ClientToScreen(TPoint{600, 20}), u"TPanel"},
         {"probe edit", Form3->Edit1->ClientToScreen(TPoint{4, 4}), u"TEdit"},
         {"desktop", TPoint{1900, 1000}, u"nil"},
