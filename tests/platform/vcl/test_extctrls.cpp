@@ -99,3 +99,39 @@ TEST_F(TExtCtrlsTest, ProgressBarPositionStaysInRange) {
 }
 
 } // namespace
+
+#include "vcl/ScrollBox.h"
+
+namespace {
+
+TEST_F(TExtCtrlsTest, ScrollBoxRangeFollowsChildrenAndScrollsThem) {
+    Form->Show();
+    auto* box = Make<TScrollBox>(Form, "Box", 10, 10, 200, 120);
+    auto* child = Make<TTestPanel>(box, "Far", 10, 300, 50, 50);
+    Driver.ProcessMessages();
+    EXPECT_EQ(box->VertScrollBar()->Range(), 350);
+    EXPECT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_FALSE(box->HorzScrollBar()->IsScrollBarVisible());
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(box->Handle(), SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 349);
+    // The user clicks the bar's down arrow: one increment.
+    RECT cr{};
+    GetClientRect(box->Handle(), &cr);
+    Driver.Click(box->Handle(), cr.Right + 4, cr.Bottom - 4);
+    EXPECT_EQ(box->VertScrollBar()->Position(), 8);
+    EXPECT_EQ(child->Top(), 292);
+    // Far past the end stops at the last view; the range stays the unscrolled extent.
+    box->VertScrollBar()->SetPosition(1000);
+    int last = 350 - box->ClientHeight();
+    EXPECT_EQ(box->VertScrollBar()->Position(), last);
+    EXPECT_EQ(child->Top(), 300 - last);
+    EXPECT_EQ(box->VertScrollBar()->Range(), 350);
+    // Scrolling a control into view.
+    box->VertScrollBar()->SetPosition(0);
+    box->ScrollInView(child);
+    EXPECT_GE(child->Top(), 0);
+    EXPECT_LE(child->Top() + child->Height(), box->ClientHeight());
+}
+
+} // namespace
