@@ -1,6 +1,7 @@
 #include "core/QOZShUtils.h"
 
 #include "rtl/FileUtils.h"
+#include "win/ShellApi.h"
 
 #include <sys/stat.h>
 
@@ -11,4 +12,8 @@ Int64 QOZGetFileSize(const String& FileName) {
     if (::stat(UTF8Encode(FileName).c_str(), &st) != 0) return -1;
     if (!S_ISREG(st.st_mode)) return -1;
     return Int64(st.st_size);
+}
+
+DWORD_PTR QOZSHGetFileInfo(const String& Path, DWORD Attributes, SHFILEINFOW& FileInfo, UINT Flags) {
+    return SHGetFileInfo(Path.c_str(), Attributes, &FileInfo, sizeof(SHFILEINFOW), Flags);
 }

@@ -197,6 +197,28 @@ void QOZSIDriveInfo(const String& Drive, TQOZDriveInfo& Info) {
 }
 
 String QOZSITempPath() { return SysTempPath(); }
+
+String QOZGetLongPathName(const String& Path) {
+    const Char delim = Path.find(u'\\') != String::npos ? u'\\' : PathDelim;
+    String p = Path;
+    // A root ("/", "C:", "C:\") or an empty rest answers itself without the trailing delimiter.
+    std::size_t driveLen = p.size() >= 2 && p[1] == u':' ? 2 : 0;
+    String rest = p.substr(driveLen);
+    while (!rest.empty() && rest.back() == delim) rest.pop_back();
+    if (rest.empty()) return driveLen ? p.substr(0, 2) : (p.empty() ? p : String(1, delim));
+    p = p.substr(0, driveLen) + rest;
+    std::size_t cut = p.rfind(delim);
+    String folder = cut == String::npos ? String() : p.substr(0, cut);
+    String name = cut == String::npos ? p : p.substr(cut + 1);
+    String longFolder = cut == String::npos ? String() : (cut == 0 ? String() : QOZGetLongPathName(folder));
+    String found = name;
+    TSearchRec sr;
+    if (delim == PathDelim && FindFirst(p, faAnyFile, sr) == 0) {
+        found = sr.Name;
+        FindClose(sr);
+    }
+    return cut == String::npos ? found : longFolder + delim + found;
+}
 String QOZSISystemDirectory() { return QOZSystemDirectory(); }
 
 namespace {

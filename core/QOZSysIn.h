@@ -76,6 +76,9 @@ double QOZSIGetCPUSpeed();
 
 void QOZSIDriveInfo(const String& Drive, TQOZDriveInfo& Info);
 String QOZSITempPath();
+// The path with every component replaced by its name as found on disk (a component that is not
+// there keeps the name given); a root is answered as it stands, without a trailing delimiter.
+String QOZGetLongPathName(const String& Path);
 String QOZSISystemDirectory();
 String QOZSIUserName();
 String QOZSIComputerName();

@@ -68,3 +68,30 @@ inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 // Path must hold MAX_PATH (260) characters. CSIDL_FLAG_CREATE creates a missing folder.
 HRESULT SHGetFolderPath(HWND Owner, int Folder, HANDLE Token, DWORD Flags, LPWSTR Path);
 BOOL SHGetSpecialFolderPath(HWND Owner, LPWSTR Path, int Folder, BOOL Create);
+
+// File information as the shell reports it. There are no shell icons here: icon requests leave
+// hIcon null and the system image list is empty.
+struct SHFILEINFOW {
+    HICON hIcon;
+    int iIcon;
+    DWORD dwAttributes;
+    Char szDisplayName[260];
+    Char szTypeName[80];
+};
+using SHFILEINFO = SHFILEINFOW;
+using TSHFileInfo = SHFILEINFOW;
+enum : UINT {
+    SHGFI_ICON = 0x000000100,
+    SHGFI_DISPLAYNAME = 0x000000200,
+    SHGFI_TYPENAME = 0x000000400,
+    SHGFI_ATTRIBUTES = 0x000000800,
+    SHGFI_SYSICONINDEX = 0x000004000,
+    SHGFI_SMALLICON = 0x000000001,
+    SHGFI_USEFILEATTRIBUTES = 0x000000010,
+};
+enum : DWORD { FILE_ATTRIBUTE_READONLY = 0x01, FILE_ATTRIBUTE_HIDDEN = 0x02, FILE_ATTRIBUTE_DIRECTORY = 0x10,
+               FILE_ATTRIBUTE_NORMAL = 0x80 };
+// Non-zero on success. The display name is the file's name; the type name is "File folder" for a
+// folder, "<EXT> File" for a file with an extension and "File" without one. With
+// SHGFI_USEFILEATTRIBUTES the path is not looked at on disk and FileAttributes says what it is.
+DWORD_PTR SHGetFileInfo(LPCWSTR Path, DWORD FileAttributes, SHFILEINFOW* Info, UINT InfoSize, UINT Flags);

@@ -163,3 +163,44 @@ HRESULT SHGetFolderPath(HWND, int Folder, HANDLE, DWORD, LPWSTR Path) {
 BOOL SHGetSpecialFolderPath(HWND Owner, LPWSTR Path, int Folder, BOOL Create) {
     return SHGetFolderPath(Owner, Folder | (Create ? CSIDL_FLAG_CREATE : 0), nullptr, 0, Path) == S_OK;
 }
+
+// ---------------------------------------------------------------------------------------------
+// File information
+
+DWORD_PTR SHGetFileInfo(LPCWSTR Path, DWORD FileAttributes, SHFILEINFOW* Info, UINT InfoSize, UINT Flags) {
+    if (!Path || (Info && InfoSize != sizeof(SHFILEINFOW))) return 0;
+    String path = Path;
+    while (path.size() > 1 && path.back() == u'/') path.pop_back();
+    bool folder;
+    if (Flags & SHGFI_USEFILEATTRIBUTES) {
+        folder = (FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    } else {
+        struct stat st;
+        if (stat(UTF8Encode(path).c_str(), &st) != 0) return 0;
+        folder = S_ISDIR(st.st_mode);
+    }
+    if (!Info) return 1;
+    *Info = SHFILEINFOW{};
+    String name = path == u"/" ? path : path.substr(path.rfind(u'/') + 1);
+    if (Flags & SHGFI_DISPLAYNAME) {
+        std::size_t n = std::min<std::size_t>(name.size(), 259);
+        std::copy(name.begin(), name.begin() + n, Info->szDisplayName);
+    }
+    if (Flags & SHGFI_TYPENAME) {
+        String type = u"File folder";
+        if (!folder) {
+            std::size_t dot = name.rfind(u'.');
+            type = u"File";
+            if (dot != String::npos && dot + 1 < name.size() && dot > 0) {
+                String ext = name.substr(dot + 1);
+                for (auto& c : ext)
+                    if (c >= u'a' && c <= u'z') c = Char(c - 32);
+                type = ext + u" File";
+            }
+        }
+        std::size_t n = std::min<std::size_t>(type.size(), 79);
+        std::copy(type.begin(), type.begin() + n, Info->szTypeName);
+    }
+    if (Flags & SHGFI_ATTRIBUTES) Info->dwAttributes = folder ? 0x20000000u /* SFGAO_FOLDER */ : 0u;
+    return 1;
+}
