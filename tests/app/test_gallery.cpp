@@ -152,6 +152,16 @@ TEST_F(TGalleryTest, F5GivesTheFocusToTheChooserFromAnyControl) {
         Driver.ProcessMessages();
         EXPECT_TRUE(Form3->ComboBox1->Focused()) << UTF8Encode(from->Name());
     }
+    // The key is not swallowed: the control that had the focus still receives it.
+    int f5Seen = 0;
+    Form3->Edit1->OnKeyDown = TKeyEvent([&](TObject*, Word& Key, TShiftState) { f5Seen += Key == VK_F5; });
+    Form3->Edit1->SetFocus();
+    Driver.KeyPress(VK_F5);
+    Driver.ProcessMessages();
+    EXPECT_EQ(f5Seen, 1);
+    EXPECT_TRUE(Form3->ComboBox1->Focused());
+    Form3->Edit1->OnKeyDown = TKeyEvent();
+
     // Other keys leave the focus where it is.
     Form3->Edit1->SetFocus();
     Driver.KeyPress(VK_F6);
