@@ -4,7 +4,31 @@
 #include "vcl/IniFiles.h"
 #include "vcl/Registry.h"
 
+#include "win/WinBase.h"
+
 #include <cstring>
+
+HMODULE hMSILib = nullptr;
+TAlphaBlendFunc AlphaBlendFunc = nullptr;
+TTransparentBltFunc TransparentBltFunc = nullptr;
+
+namespace {
+// Loads the library when the module starts and lets it go when the module ends.
+struct TMsImgLoader {
+    TMsImgLoader() {
+        hMSILib = LoadLibrary(u"msimg32.dll");
+        if (!hMSILib) return;
+        AlphaBlendFunc = reinterpret_cast<TAlphaBlendFunc>(GetProcAddress(hMSILib, "AlphaBlend"));
+        TransparentBltFunc = reinterpret_cast<TTransparentBltFunc>(GetProcAddress(hMSILib, "TransparentBlt"));
+    }
+    ~TMsImgLoader() {
+        AlphaBlendFunc = nullptr;
+        TransparentBltFunc = nullptr;
+        if (hMSILib) FreeLibrary(hMSILib);
+        hMSILib = nullptr;
+    }
+} gMsImgLoader;
+} // namespace
 
 void QOZDrawTriangle(TCanvas* Canvas, Integer X, Integer Y, Integer Size, TColor Color, bool Down, bool Enabled) {
     if (Size < 2 || Size > 15) return;

@@ -4,9 +4,18 @@
 
 #include "core/QOZClass.h"
 #include "vcl/Graphics.h"
+#include "win/WinGdi.h"
 
 class TCustomForm;
 class TCustomIniFile;
+
+// The system library "msimg32" and its optional entry points, looked up when this module starts
+// (null when absent, which switches the drawing paths that use them off).
+using TAlphaBlendFunc = BOOL (*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+using TTransparentBltFunc = BOOL (*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
+extern HMODULE hMSILib;
+extern TAlphaBlendFunc AlphaBlendFunc;
+extern TTransparentBltFunc TransparentBltFunc;
 
 void QOZDrawTriangle(TCanvas* Canvas, Integer X, Integer Y, Integer Size, TColor Color, bool Down, bool Enabled);
 bool QOZIsTrueTypeFont(TFont* Font);

@@ -3,6 +3,7 @@
 // reference-counted interfaces; and, through the headers it includes, lists, string lists,
 // streams and component streaming. Code of the platform and the library includes this one.
 
+#include "win/WinTypes.h"
 #include "rtl/Persistent.h"
 #include "rtl/Types.h"
 #include "vcl/TypInfo.h"
@@ -265,9 +266,6 @@ constexpr TGUID StringToGUID(const char* S) {
 // Inside an interface: INTERFACE_ID("{...}") gives it the identifier that Supports compares.
 #define INTERFACE_ID(Guid) static constexpr TGUID IID = StringToGUID(Guid);
 
-using HRESULT = std::int32_t;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_NOINTERFACE = HRESULT(0x80004002u);
 
 class IInterface {
 public:

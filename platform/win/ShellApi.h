@@ -62,9 +62,6 @@ enum : int {
     CSIDL_PROFILE = 0x0028,
     CSIDL_FLAG_CREATE = 0x8000,
 };
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
-inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 // Path must hold MAX_PATH (260) characters. CSIDL_FLAG_CREATE creates a missing folder.
 HRESULT SHGetFolderPath(HWND Owner, int Folder, HANDLE Token, DWORD Flags, LPWSTR Path);
 BOOL SHGetSpecialFolderPath(HWND Owner, LPWSTR Path, int Folder, BOOL Create);

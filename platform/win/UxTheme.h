@@ -5,8 +5,6 @@
 #include "win/WinGdi.h"
 #include "win/WinTypes.h"
 
-inline constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001u);
-inline constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
 
 // Property ids used by callers that map them to element colours.
 inline constexpr int TMT_BORDERCOLOR = 3801;

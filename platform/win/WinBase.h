@@ -256,3 +256,14 @@ LCID GetThreadLocale();
 int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPWSTR Data, int DataSize);
 // The same as a string ("" when there is no such item).
 String GetLocaleString(LCID Locale, LCTYPE LCType);
+
+// ---------------------------------------------------------------------------------------------
+// System libraries. The platform's optional entry points are looked up by library and name as
+// on the platform; the libraries this layer provides are "msimg32" (AlphaBlend, TransparentBlt,
+// GradientFill), "kernel32" (GlobalMemoryStatusEx) and "dwmapi" (DwmIsCompositionEnabled). Any
+// other library is absent: LoadLibrary answers null with ERROR_MOD_NOT_FOUND.
+using FARPROC = void (*)();
+enum : DWORD { ERROR_MOD_NOT_FOUND = 126, ERROR_PROC_NOT_FOUND = 127 };
+HMODULE LoadLibrary(LPCWSTR FileName);
+BOOL FreeLibrary(HMODULE Module);
+FARPROC GetProcAddress(HMODULE Module, const char* ProcName);

@@ -40,3 +40,13 @@ TEST(QOZShellAndPaths, LongPathNamesAndFileInformation) {
 }
 
 } // namespace
+
+#include "core/QOZUtils.h"
+
+namespace {
+TEST(QOZUtilsModule, LooksUpTheOptionalBlendingEntryPoints) {
+    EXPECT_NE(hMSILib, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(AlphaBlendFunc), reinterpret_cast<void*>(&AlphaBlend));
+    EXPECT_EQ(reinterpret_cast<void*>(TransparentBltFunc), reinterpret_cast<void*>(&TransparentBlt));
+}
+} // namespace

@@ -1,4 +1,5 @@
 #include "win/ShellApi.h"
+#include "win/WinGdi.h"
 #include "win/WinBase.h"
 #include "rtl/Exceptions.h"
 #include "rtl/SysUtils.h"
@@ -382,5 +383,22 @@ TEST(Shell, SpecialFoldersFollowTheDesktopConventions) {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(dir);
+}
+} // namespace
+
+namespace {
+TEST(SysLibraries, OptionalEntryPointsAreFoundByName) {
+    HMODULE msimg = LoadLibrary(u"MSIMG32.DLL");
+    ASSERT_NE(msimg, nullptr);
+    EXPECT_EQ(LoadLibrary(u"msimg32"), msimg);
+    EXPECT_EQ(GetProcAddress(msimg, "AlphaBlend"), reinterpret_cast<FARPROC>(&AlphaBlend));
+    EXPECT_NE(GetProcAddress(msimg, "TransparentBlt"), nullptr);
+    EXPECT_EQ(GetProcAddress(msimg, "alphablend"), nullptr); // entry names keep their case
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+    EXPECT_TRUE(FreeLibrary(msimg));
+    // A library of an old system is simply absent, and its users take their fallback.
+    EXPECT_EQ(LoadLibrary(u"RSRC32.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(GetProcAddress(nullptr, "AlphaBlend"), nullptr);
 }
 } // namespace
