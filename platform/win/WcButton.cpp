@@ -3,6 +3,7 @@
 // Space down and up while it has the focus); it toggles auto check boxes, checks an auto radio
 // button and unchecks the rest of its group, then tells the parent BN_CLICKED.
 
+#include "win/WcCommon.h"
 #include "win/CommCtrl.h"
 
 #include <memory>
@@ -236,15 +237,8 @@ void Paint(HWND h, HDC dc) {
 
 LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     TButtonState* s = StateOf(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(h, 0, reinterpret_cast<LONG_PTR>(new TButtonState));
-        return DefWindowProc(h, msg, w, l);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(h, 0, 0);
-        return DefWindowProc(h, msg, w, l);
-    }
+    LRESULT r;
+    if (wc::StateLifetime<TButtonState>(h, msg, w, l, r)) return r;
     if (!s) return DefWindowProc(h, msg, w, l);
     DWORD t = TypeOf(h);
     switch (msg) {
@@ -261,18 +255,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (t == BS_GROUPBOX) return HTTRANSPARENT;
         return DefWindowProc(h, msg, w, l);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        // A subclassing owner that already began painting hands its DC in wParam.
-        if (w) {
-            Paint(h, reinterpret_cast<HDC>(w));
-            return 0;
-        }
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: return wc::PaintMessage(h, w, &Paint);
     case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(w)); return 0;
     case WM_SETFONT:
         s->Font = reinterpret_cast<HFONT>(w);

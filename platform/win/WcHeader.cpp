@@ -3,6 +3,7 @@
 // click on a section with HDS_BUTTONS presses it and reports HDN_ITEMCLICK; with
 // HDS_DRAGDROP a section dragged sideways is reordered (HDN_BEGINDRAG / HDN_ENDDRAG).
 
+#include "win/WcCommon.h"
 #include "win/CommCtrl.h"
 
 #include <algorithm>
@@ -178,29 +179,12 @@ int DropPosAt(HWND h, const THeaderState& s, int x) {
 
 LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     THeaderState* s = StateOf(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(h, 0, reinterpret_cast<LONG_PTR>(new THeaderState));
-        return DefWindowProc(h, msg, w, l);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(h, 0, 0);
-        return DefWindowProc(h, msg, w, l);
-    }
+    LRESULT r;
+    if (wc::StateLifetime<THeaderState>(h, msg, w, l, r)) return r;
     if (!s) return DefWindowProc(h, msg, w, l);
     switch (msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        if (w) {
-            Paint(h, reinterpret_cast<HDC>(w));
-            return 0;
-        }
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: return wc::PaintMessage(h, w, &Paint);
     case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(w)); return 0;
     case WM_SETFONT: s->Font = reinterpret_cast<HFONT>(w); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->Font);

@@ -2,6 +2,7 @@
 // proportion to the position; segmented blocks unless PBS_SMOOTH. The error and paused states
 // change the bar's colour.
 
+#include "win/WcCommon.h"
 #include "win/CommCtrl.h"
 
 #include <algorithm>
@@ -76,30 +77,12 @@ void Paint(HWND h, HDC dc) {
 
 LRESULT ProgressProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     TProgressState* s = StateOf(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(h, 0, reinterpret_cast<LONG_PTR>(new TProgressState));
-        return DefWindowProc(h, msg, w, l);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(h, 0, 0);
-        return DefWindowProc(h, msg, w, l);
-    }
+    LRESULT r;
+    if (wc::StateLifetime<TProgressState>(h, msg, w, l, r)) return r;
     if (!s) return DefWindowProc(h, msg, w, l);
     switch (msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        // A subclassing owner that already began painting hands its DC in wParam.
-        if (w) {
-            Paint(h, reinterpret_cast<HDC>(w));
-            return 0;
-        }
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: return wc::PaintMessage(h, w, &Paint);
     case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(w)); return 0;
     case PBM_SETRANGE:
     case PBM_SETRANGE32: {

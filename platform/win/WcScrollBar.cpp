@@ -3,6 +3,7 @@
 // part; dragging the thumb reports SB_THUMBTRACK and SB_THUMBPOSITION; every gesture ends with
 // SB_ENDSCROLL. The parent moves the position (SBM_SETPOS / SetScrollInfo), as on the platform.
 
+#include "win/WcCommon.h"
 #include "win/CommCtrl.h"
 
 #include <algorithm>
@@ -160,32 +161,15 @@ void StepHeld(HWND h, TScrollState& s) {
 
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     TScrollState* s = StateOf(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(h, 0, reinterpret_cast<LONG_PTR>(new TScrollState));
-        return DefWindowProc(h, msg, w, l);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(h, 0, 0);
-        return DefWindowProc(h, msg, w, l);
-    }
+    LRESULT r;
+    if (wc::StateLifetime<TScrollState>(h, msg, w, l, r)) return r;
     if (!s) return DefWindowProc(h, msg, w, l);
     switch (msg) {
     case WM_NCHITTEST:
         if (GetWindowLongPtr(h, GWL_STYLE) & SBS_SIZEGRIP) return HTBOTTOMRIGHT;
         return DefWindowProc(h, msg, w, l);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        if (w) {
-            Paint(h, reinterpret_cast<HDC>(w));
-            return 0;
-        }
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: return wc::PaintMessage(h, w, &Paint);
     case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(w)); return 0;
     case WM_ENABLE: Redraw(h); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;

@@ -3,6 +3,7 @@
 // asks the parent first (TCN_SELCHANGING, vetoed by a nonzero answer), then tells it
 // (TCN_SELCHANGE); TCM_SETCURSEL changes it quietly.
 
+#include "win/WcCommon.h"
 #include "win/CommCtrl.h"
 
 #include <algorithm>
@@ -155,29 +156,12 @@ void Paint(HWND h, HDC dc) {
 
 LRESULT TabProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     TTabState* s = StateOf(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(h, 0, reinterpret_cast<LONG_PTR>(new TTabState));
-        return DefWindowProc(h, msg, w, l);
-    case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtr(h, 0, 0);
-        return DefWindowProc(h, msg, w, l);
-    }
+    LRESULT r;
+    if (wc::StateLifetime<TTabState>(h, msg, w, l, r)) return r;
     if (!s) return DefWindowProc(h, msg, w, l);
     switch (msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        if (w) {
-            Paint(h, reinterpret_cast<HDC>(w));
-            return 0;
-        }
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: return wc::PaintMessage(h, w, &Paint);
     case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(w)); return 0;
     case WM_SETFONT: s->Font = reinterpret_cast<HFONT>(w); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->Font);
