@@ -22,6 +22,7 @@ object Form3: TForm3
     Width = 782
     Height = 33
     Align = alTop
+    AutoSize = True
     BevelOuter = bvNone
     TabOrder = 0
     object ComboBox1: TComboBox

@@ -459,8 +459,10 @@ bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
         bool ok = CanAutoSize(aw, ah);
         --FAutoSizing;
         if (ok) {
-            if (FAlign != alLeft && FAlign != alRight && FAlign != alClient) w = aw;
-            if (FAlign != alTop && FAlign != alBottom && FAlign != alClient) h = ah;
+            // The alignment owns the stretched side: a top or bottom control keeps its width,
+            // a left or right one its height.
+            if (FAlign != alTop && FAlign != alBottom && FAlign != alClient) w = aw;
+            if (FAlign != alLeft && FAlign != alRight && FAlign != alClient) h = ah;
         }
     }
     DoConstrainedResize(w, h);

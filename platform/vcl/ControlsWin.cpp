@@ -736,36 +736,38 @@ void TWinControl::DoAlign(TControl* AControl, TAlign AAlign, TRect& R) {
 
 bool TWinControl::CanAutoSize(int& NewWidth, int& NewHeight) {
     if (ControlCount() == 0) return true;
-    int right = 0, bottom = 0;
+    // Controls stacked along an edge add up along that axis; everything else (free controls and
+    // the cross axis of aligned ones, with their margins) contributes its far edge.
+    int stackH = 0, stackV = 0, farH = 0, farV = 0;
     bool anyH = false, anyV = false;
     TRect cr = ClientRect();
     TRect adj = cr;
     AdjustClientRect(adj);
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
-        if (!c->FVisible) continue;
+        if (!c->FVisible || c->FAlign == alClient) continue;
         int ml = 0, mt = 0, mr = 0, mb = 0;
         if (c->FAlignWithMargins) {
             ml = c->FMargins->Left(), mt = c->FMargins->Top();
             mr = c->FMargins->Right(), mb = c->FMargins->Bottom();
         }
-        if (c->FAlign == alNone || c->FAlign == alLeft || c->FAlign == alRight || c->FAlign == alCustom) {
-            int x = (c->FAlign == alNone || c->FAlign == alCustom) ? c->FLeft + c->FWidth + mr : c->FWidth + ml + mr;
-            if (c->FAlign == alLeft || c->FAlign == alRight) right += x;
-            else right = std::max(right, x - adj.Left);
-            anyH = true;
+        int w = ml + c->FWidth + mr, h = mt + c->FHeight + mb;
+        switch (c->FAlign) {
+        case alLeft:
+        case alRight: stackH += w, farV = std::max(farV, h); break;
+        case alTop:
+        case alBottom: stackV += h, farH = std::max(farH, w); break;
+        default:
+            farH = std::max(farH, c->FLeft + c->FWidth + mr - adj.Left);
+            farV = std::max(farV, c->FTop + c->FHeight + mb - adj.Top);
+            break;
         }
-        if (c->FAlign == alNone || c->FAlign == alTop || c->FAlign == alBottom || c->FAlign == alCustom) {
-            int y = (c->FAlign == alNone || c->FAlign == alCustom) ? c->FTop + c->FHeight + mb : c->FHeight + mt + mb;
-            if (c->FAlign == alTop || c->FAlign == alBottom) bottom += y;
-            else bottom = std::max(bottom, y - adj.Top);
-            anyV = true;
-        }
+        anyH = anyV = true;
     }
     int frameW = FWidth - cr.Width() + (cr.Width() - adj.Width());
     int frameH = FHeight - cr.Height() + (cr.Height() - adj.Height());
-    if (anyH) NewWidth = frameW + right;
-    if (anyV) NewHeight = frameH + bottom;
+    if (anyH) NewWidth = frameW + stackH + farH;
+    if (anyV) NewHeight = frameH + stackV + farV;
     return true;
 }
 

@@ -8,6 +8,7 @@
 IMPLEMENT_CLASS(TCustomPanel)
 PUBLISHED(TPanel) {
     b.property(u"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).defaultValue(taCenter);
+    b.property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).defaultValue(false);
     b.property(u"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).defaultValue(bvNone);
     b.property(u"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).defaultValue(bvRaised);
     b.property(u"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).defaultValue(1);
