@@ -4,6 +4,7 @@
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
+#include <functional>
 
 TOwnerDrawState OwnerDrawStateFromODS(UINT s) {
     TOwnerDrawState r;
@@ -19,6 +20,22 @@ TOwnerDrawState OwnerDrawStateFromODS(UINT s) {
     if (s & ODS_NOFOCUSRECT) r.Include(odNoFocusRect);
     if (s & ODS_COMBOBOXEDIT) r.Include(odComboBoxEdit);
     return r;
+}
+
+// An owner-drawn item of a list or combo box: the canvas takes the item's DC with the control's
+// font and colour (the highlight colours when selected), the control draws it, and the focus
+// rectangle goes on top.
+static void PaintOwnerDrawnItem(TCanvas* Canvas, TFont* Font, TColor Color, DRAWITEMSTRUCT* d,
+                                const std::function<void(int, const TRect&, TOwnerDrawState)>& Draw) {
+    TOwnerDrawState st = OwnerDrawStateFromODS(d->itemState);
+    Canvas->SetHandle(d->hDC);
+    Canvas->Font()->Assign(Font);
+    Canvas->Brush()->SetColor(st.Contains(odSelected) ? clHighlight : Color);
+    if (st.Contains(odSelected)) Canvas->Font()->SetColor(clHighlightText);
+    if (int(d->itemID) >= 0) Draw(int(d->itemID), TRect(d->rcItem), st);
+    else Canvas->FillRect(TRect(d->rcItem));
+    if (st.Contains(odFocused)) DrawFocusRect(d->hDC, &d->rcItem);
+    Canvas->SetHandle(nullptr);
 }
 
 REGISTER_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
@@ -520,20 +537,11 @@ void TCustomListBox::Dispatch(TMessage& M) {
             break;
         }
         return;
-    case CN_DRAWITEM: {
-        auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam);
-        TOwnerDrawState st = OwnerDrawStateFromODS(d->itemState);
-        FCanvas->SetHandle(d->hDC);
-        FCanvas->Font()->Assign(Font());
-        FCanvas->Brush()->SetColor(st.Contains(odSelected) ? clHighlight : Color());
-        if (st.Contains(odSelected)) FCanvas->Font()->SetColor(clHighlightText);
-        if (int(d->itemID) >= 0) DrawItem(int(d->itemID), TRect(d->rcItem), st);
-        else FCanvas->FillRect(TRect(d->rcItem));
-        if (st.Contains(odFocused)) DrawFocusRect(d->hDC, &d->rcItem);
-        FCanvas->SetHandle(nullptr);
+    case CN_DRAWITEM:
+        PaintOwnerDrawnItem(FCanvas.get(), Font(), Color(), reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam),
+                            [this](int Index, const TRect& R, TOwnerDrawState St) { DrawItem(Index, R, St); });
         M.Result = TRUE;
         return;
-    }
     case CN_MEASUREITEM: {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(M.LParam);
         int h = FItemHeight;
@@ -925,20 +933,11 @@ void TCustomComboBox::Dispatch(TMessage& M) {
         case CBN_CLOSEUP: CloseUp(); break;
         }
         return;
-    case CN_DRAWITEM: {
-        auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam);
-        TOwnerDrawState st = OwnerDrawStateFromODS(d->itemState);
-        FCanvas->SetHandle(d->hDC);
-        FCanvas->Font()->Assign(Font());
-        FCanvas->Brush()->SetColor(st.Contains(odSelected) ? clHighlight : Color());
-        if (st.Contains(odSelected)) FCanvas->Font()->SetColor(clHighlightText);
-        if (int(d->itemID) >= 0) DrawItem(int(d->itemID), TRect(d->rcItem), st);
-        else FCanvas->FillRect(TRect(d->rcItem));
-        if (st.Contains(odFocused)) DrawFocusRect(d->hDC, &d->rcItem);
-        FCanvas->SetHandle(nullptr);
+    case CN_DRAWITEM:
+        PaintOwnerDrawnItem(FCanvas.get(), Font(), Color(), reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam),
+                            [this](int Index, const TRect& R, TOwnerDrawState St) { DrawItem(Index, R, St); });
         M.Result = TRUE;
         return;
-    }
     case CN_MEASUREITEM: {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(M.LParam);
         int h = FItemHeight;
