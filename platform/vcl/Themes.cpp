@@ -411,7 +411,7 @@ struct TManagerState {
     TCustomStyleServices* Active = nullptr;
     TStyleManager::TErrorHook ErrorHook = nullptr;
     bool ResourcesDone = false;
-    std::vector<std::pair<TClass, TClass>> Hooks;
+    TStyleHookList Hooks;
 };
 
 TManagerState& State() {
@@ -423,6 +423,9 @@ TManagerState& State() {
         StyleHookMessage = &TStyleEngine::HandleMessage;
         s.Hooks.emplace_back(TCustomForm::StaticClass(), TFormStyleHook::StaticClass());
         s.Hooks.emplace_back(THintWindow::StaticClass(), THintWindowStyleHook::StaticClass());
+        RegisterButtonStyleHooks(s.Hooks);
+        RegisterEditStyleHooks(s.Hooks);
+        RegisterTabStyleHooks(s.Hooks);
     }
     return s;
 }

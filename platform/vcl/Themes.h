@@ -502,3 +502,8 @@ public:
 
 // Parses style text; raises ECustomStyleException naming the line of the first error.
 std::shared_ptr<const TStyleData> ParseStyleText(const AnsiString& Text);
+
+// The style hooks of the standard controls.
+#include "vcl/ThemesHooksButtons.h"
+#include "vcl/ThemesHooksEdits.h"
+#include "vcl/ThemesHooksTabs.h"

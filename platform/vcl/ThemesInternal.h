@@ -3,6 +3,8 @@
 #include "vcl/Themes.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 enum TFillKind { fkNone, fkSolid, fkVertical, fkHorizontal };
@@ -59,3 +61,9 @@ std::shared_ptr<const TStyleData> SystemStyleData();
 // Painting from recipes (ThemesDraw.cpp).
 bool DrawStyleElement(HDC DC, const TStyleData& Style, const TThemedElementDetails& Details, const TRect& R);
 std::string RecipeKeyOf(const TThemedElementDetails& Details);
+
+// The built-in hooks, (control class, hook class); each family registers its own.
+using TStyleHookList = std::vector<std::pair<TClass, TClass>>;
+void RegisterButtonStyleHooks(TStyleHookList& Hooks);
+void RegisterEditStyleHooks(TStyleHookList& Hooks);
+void RegisterTabStyleHooks(TStyleHookList& Hooks);
