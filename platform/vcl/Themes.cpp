@@ -646,8 +646,12 @@ void TStyleManager::ResetForTesting() {
     auto& s = State();
     s.Active = s.System.get();
     s.Styles.clear();
+    // The built-in hooks as at start, those of the control families included.
     s.Hooks = {{TCustomForm::StaticClass(), TFormStyleHook::StaticClass()},
         {THintWindow::StaticClass(), THintWindowStyleHook::StaticClass()}};
+    RegisterButtonStyleHooks(s.Hooks);
+    RegisterEditStyleHooks(s.Hooks);
+    RegisterTabStyleHooks(s.Hooks);
     s.ResourcesDone = false;
     s.ErrorHook = nullptr;
 }
