@@ -483,6 +483,22 @@ void TQOZIniCtrl::Clear() {
 
 // Target access -------------------------------------------------------------------------------
 
+// Runs Fn on the INI-shaped store of a target other than XML: the INI file, the memory INI file
+// or the registry key (opened read-only when only reading, so asking never creates it).
+template <class TFn> auto TQOZIniCtrl::WithIni(bool ReadOnly, TFn Fn) {
+    switch (FTarget) {
+    case itIniFile: {
+        TIniFile ini(GetIniName());
+        return Fn(ini);
+    }
+    case itMemIniFile: return Fn(MemIni());
+    default: {
+        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(ReadOnly));
+        return Fn(*reg);
+    }
+    }
+}
+
 TQOZRegIniFile* TQOZIniCtrl::NewRegIni(bool ReadOnly) const {
     return new TQOZRegIniFile(QOZGetRootKey(FRootKey), FRemoteComputer, GetRegPath(), ReadOnly);
 }
@@ -499,30 +515,19 @@ IXMLDocument& TQOZIniCtrl::XmlDoc() const {
 }
 
 String TQOZIniCtrl::RawReadString(const String& Sec, const String& Ident, const String& Default) {
-    switch (FTarget) {
-    case itIniFile: return TIniFile(GetIniName()).ReadString(Sec, Ident, Default);
-    case itMemIniFile: return MemIni().ReadString(Sec, Ident, Default);
-    case itXml: {
+    if (FTarget == itXml) {
         IXMLNodePtr elem;
         return TryGetXmlElem(&XmlDoc(), Sec, Ident, elem) ? elem->Text() : Default;
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(true));
-        return reg->ReadString(Sec, Ident, Default);
-    }
-    }
+    return WithIni(true, [&](auto& ini) { return ini.ReadString(Sec, Ident, Default); });
 }
 
 void TQOZIniCtrl::RawWriteString(const String& Sec, const String& Ident, const String& Value) {
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).WriteString(Sec, Ident, Value); break;
-    case itMemIniFile: MemIni().WriteString(Sec, Ident, Value); break;
-    case itXml: GetXmlElem(&XmlDoc(), Sec, Ident, true)->SetText(Value); break;
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(false));
-        reg->WriteString(Sec, Ident, Value);
+    if (FTarget == itXml) {
+        GetXmlElem(&XmlDoc(), Sec, Ident, true)->SetText(Value);
+        return;
     }
-    }
+    WithIni(false, [&](auto& ini) { return ini.WriteString(Sec, Ident, Value); });
 }
 
 bool TQOZIniCtrl::RawValueExists(const String& Sec, const String& Ident) {
@@ -544,19 +549,12 @@ bool TQOZIniCtrl::RawValueExists(const String& Sec, const String& Ident) {
 }
 
 void TQOZIniCtrl::RawEraseSection(const String& Sec) {
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).EraseSection(Sec); break;
-    case itMemIniFile: MemIni().EraseSection(Sec); break;
-    case itXml: {
+    if (FTarget == itXml) {
         IXMLNodePtr elem;
         if (TryGetXmlElem(&XmlDoc(), Sec, elem)) EraseXmlSection(elem);
-        break;
+        return;
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(false));
-        reg->EraseSection(Sec);
-    }
-    }
+    WithIni(false, [&](auto& ini) { return ini.EraseSection(Sec); });
 }
 
 // Single values -------------------------------------------------------------------------------
@@ -579,64 +577,42 @@ void TQOZIniCtrl::WriteString(const String& Section, const String& Ident, const 
 
 Integer TQOZIniCtrl::ReadInteger(const String& Section, const String& Ident, Integer Default) {
     String sec = GetSectionName(Section);
-    switch (FTarget) {
-    case itIniFile: return TIniFile(GetIniName()).ReadInteger(sec, Ident, Default);
-    case itMemIniFile: return MemIni().ReadInteger(sec, Ident, Default);
-    case itXml: {
+    if (FTarget == itXml) {
         IXMLNodePtr elem;
         if (!TryGetXmlElem(&XmlDoc(), sec, Ident, elem)) return Default;
         Variant v = elem->NodeValue();
         return VarIsNull(v) ? Default : v.AsInteger();
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(true));
-        return reg->ReadInteger(sec, Ident, Default);
-    }
-    }
+    return WithIni(true, [&](auto& ini) { return ini.ReadInteger(sec, Ident, Default); });
 }
 
 void TQOZIniCtrl::WriteInteger(const String& Section, const String& Ident, Integer Value) {
     String sec = GetSectionName(Section);
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).WriteInteger(sec, Ident, Value); break;
-    case itMemIniFile: MemIni().WriteInteger(sec, Ident, Value); break;
-    case itXml: GetXmlElem(&XmlDoc(), sec, Ident, true)->SetNodeValue(Variant(Value)); break;
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(false));
-        reg->WriteInteger(sec, Ident, Value);
+    if (FTarget == itXml) {
+        GetXmlElem(&XmlDoc(), sec, Ident, true)->SetNodeValue(Variant(Value));
+        return;
     }
-    }
+    WithIni(false, [&](auto& ini) { return ini.WriteInteger(sec, Ident, Value); });
 }
 
 bool TQOZIniCtrl::ReadBool(const String& Section, const String& Ident, bool Default) {
     String sec = GetSectionName(Section);
-    switch (FTarget) {
-    case itIniFile: return TIniFile(GetIniName()).ReadBool(sec, Ident, Default);
-    case itMemIniFile: return MemIni().ReadBool(sec, Ident, Default);
-    case itXml: {
+    if (FTarget == itXml) {
         IXMLNodePtr elem;
         if (!TryGetXmlElem(&XmlDoc(), sec, Ident, elem)) return Default;
         Variant v = elem->NodeValue();
         return VarIsNull(v) ? Default : v.AsBoolean();
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(true));
-        return reg->ReadBool(sec, Ident, Default);
-    }
-    }
+    return WithIni(true, [&](auto& ini) { return ini.ReadBool(sec, Ident, Default); });
 }
 
 void TQOZIniCtrl::WriteBool(const String& Section, const String& Ident, bool Value) {
     String sec = GetSectionName(Section);
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).WriteBool(sec, Ident, Value); break;
-    case itMemIniFile: MemIni().WriteBool(sec, Ident, Value); break;
-    case itXml: GetXmlElem(&XmlDoc(), sec, Ident, true)->SetNodeValue(Variant(Value)); break;
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(false));
-        reg->WriteBool(sec, Ident, Value);
+    if (FTarget == itXml) {
+        GetXmlElem(&XmlDoc(), sec, Ident, true)->SetNodeValue(Variant(Value));
+        return;
     }
-    }
+    WithIni(false, [&](auto& ini) { return ini.WriteBool(sec, Ident, Value); });
 }
 
 Double TQOZIniCtrl::ReadFloat(const String& Section, const String& Ident, Double Default) {
@@ -710,20 +686,13 @@ void TQOZIniCtrl::WriteRect(const String& Section, const String& Ident, const TR
 
 void TQOZIniCtrl::DeleteKey(const String& Section, const String& Ident) {
     String sec = GetSectionName(Section);
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).DeleteKey(sec, Ident); break;
-    case itMemIniFile: MemIni().DeleteKey(sec, Ident); break;
-    case itXml: {
+    if (FTarget == itXml) {
         IXMLNodePtr section, elem;
         if (TryGetXmlElem(&XmlDoc(), sec, section) && TryGetXmlElem(&XmlDoc(), sec, Ident, elem))
             section->ChildNodes()->Remove(elem);
-        break;
+        return;
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(false));
-        reg->DeleteKey(sec, Ident);
-    }
-    }
+    WithIni(false, [&](auto& ini) { return ini.DeleteKey(sec, Ident); });
 }
 
 void TQOZIniCtrl::EraseSection(const String& Section) { RawEraseSection(GetSectionName(Section)); }
@@ -731,67 +700,46 @@ void TQOZIniCtrl::EraseSection(const String& Section) { RawEraseSection(GetSecti
 void TQOZIniCtrl::ReadSection(const String& Section, TStrings* Strings) {
     String sec = GetSectionName(Section);
     TListUpdate update(Strings);
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).ReadSection(sec, Strings); break;
-    case itMemIniFile: MemIni().ReadSection(sec, Strings); break;
-    case itXml: {
+    if (FTarget == itXml) {
         Strings->Clear();
         IXMLNodePtr elem;
-        if (!TryGetXmlElem(&XmlDoc(), sec, elem)) break;
+        if (!TryGetXmlElem(&XmlDoc(), sec, elem)) return;
         IXMLNodeListPtr children = elem->ChildNodes();
         for (Integer i = 0; i < children->Count(); ++i)
             if (IXMLNodePtr child = children->Nodes(i); IsElement(child)) Strings->Add(child->NodeName());
-        break;
+        return;
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(true));
-        reg->ReadSection(sec, Strings);
-    }
-    }
+    WithIni(true, [&](auto& ini) { return ini.ReadSection(sec, Strings); });
 }
 
 void TQOZIniCtrl::ReadSections(TStrings* Strings) {
     TListUpdate update(Strings);
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).ReadSections(Strings); break;
-    case itMemIniFile: MemIni().ReadSections(Strings); break;
-    case itXml: {
+    if (FTarget == itXml) {
         Strings->Clear();
         IXMLNodePtr root = XmlDoc().DocumentElement();
-        if (!root) break;
+        if (!root) return;
         IXMLNodeListPtr children = root->ChildNodes();
         for (Integer i = 0; i < children->Count(); ++i)
             if (IXMLNodePtr child = children->Nodes(i); IsElement(child)) Strings->Add(child->NodeName());
-        break;
+        return;
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(true));
-        reg->ReadSections(Strings);
-    }
-    }
+    WithIni(true, [&](auto& ini) { return ini.ReadSections(Strings); });
 }
 
 void TQOZIniCtrl::ReadSectionValues(const String& Section, TStrings* Strings) {
     String sec = GetSectionName(Section);
     TListUpdate update(Strings);
-    switch (FTarget) {
-    case itIniFile: TIniFile(GetIniName()).ReadSectionValues(sec, Strings); break;
-    case itMemIniFile: MemIni().ReadSectionValues(sec, Strings); break;
-    case itXml: {
+    if (FTarget == itXml) {
         Strings->Clear();
         IXMLNodePtr elem;
-        if (!TryGetXmlElem(&XmlDoc(), sec, elem)) break;
+        if (!TryGetXmlElem(&XmlDoc(), sec, elem)) return;
         IXMLNodeListPtr children = elem->ChildNodes();
         for (Integer i = 0; i < children->Count(); ++i)
             if (IXMLNodePtr child = children->Nodes(i); IsElement(child))
                 Strings->SetValues(child->NodeName(), child->Text());
-        break;
+        return;
     }
-    default: {
-        std::unique_ptr<TQOZRegIniFile> reg(NewRegIni(true));
-        reg->ReadSectionValues(sec, Strings);
-    }
-    }
+    WithIni(true, [&](auto& ini) { return ini.ReadSectionValues(sec, Strings); });
 }
 
 bool TQOZIniCtrl::SectionExists(const String& Section) {

@@ -218,6 +218,7 @@ private:
     TQOZRegIniFile* NewRegIni(bool ReadOnly) const;
     TQOZMemIniFile& MemIni() const;
     IXMLDocument& XmlDoc() const;
+    template <class TFn> auto WithIni(bool ReadOnly, TFn Fn);
     String RawReadString(const String& Sec, const String& Ident, const String& Default);
     void RawWriteString(const String& Sec, const String& Ident, const String& Value);
     bool RawValueExists(const String& Sec, const String& Ident);
