@@ -165,22 +165,7 @@ void TQOZMemIniFile::Normalize(const String& RemToken, bool TrimValue) {
         result.push_back(line);
     }
     // The platform's line parser would trim the values again.
-    Clear();
-    TSection* current = nullptr;
-    for (const String& line : result) {
-        String s = Trim(line);
-        if (s.empty() || s[0] == u';') continue;
-        if (s[0] == u'[' && s.back() == u']') {
-            String name = Trim(s.substr(1, s.size() - 2));
-            current = FindSection(name);
-            if (!current) {
-                FSections.push_back(TSection{name, {}});
-                current = &FSections.back();
-            }
-        } else if (current) {
-            current->Lines.push_back(line.find(u'=') == String::npos ? s : line);
-        }
-    }
+    ParseLines(result, false);
 }
 
 void TQOZMemIniFile::RenameSection(const String& OldName, const String& NewName) {

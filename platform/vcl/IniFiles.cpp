@@ -220,10 +220,20 @@ void TCustomIniFile::WriteFloat(const String& Section, const String& Name, Doubl
     WriteString(Section, Name, FloatToStr(Value));
 }
 
-TDateTime TCustomIniFile::ReadDate(const String& Section, const String& Name, TDateTime Default) {
-    String s = ReadString(Section, Name, String());
+namespace {
+
+// A missing or unreadable value gives the default.
+TDateTime ReadParsedDate(TCustomIniFile& Ini, const String& Section, const String& Name, TDateTime Default,
+    bool (*TryParse)(const String&, TDateTime&)) {
+    String s = Ini.ReadString(Section, Name, String());
     TDateTime v;
-    return !s.empty() && TryStrToDate(s, v) ? v : Default;
+    return !s.empty() && TryParse(s, v) ? v : Default;
+}
+
+} // namespace
+
+TDateTime TCustomIniFile::ReadDate(const String& Section, const String& Name, TDateTime Default) {
+    return ReadParsedDate(*this, Section, Name, Default, &TryStrToDate);
 }
 
 void TCustomIniFile::WriteDate(const String& Section, const String& Name, TDateTime Value) {
@@ -231,9 +241,7 @@ void TCustomIniFile::WriteDate(const String& Section, const String& Name, TDateT
 }
 
 TDateTime TCustomIniFile::ReadDateTime(const String& Section, const String& Name, TDateTime Default) {
-    String s = ReadString(Section, Name, String());
-    TDateTime v;
-    return !s.empty() && TryStrToDateTime(s, v) ? v : Default;
+    return ReadParsedDate(*this, Section, Name, Default, &TryStrToDateTime);
 }
 
 void TCustomIniFile::WriteDateTime(const String& Section, const String& Name, TDateTime Value) {
@@ -241,9 +249,7 @@ void TCustomIniFile::WriteDateTime(const String& Section, const String& Name, TD
 }
 
 TDateTime TCustomIniFile::ReadTime(const String& Section, const String& Name, TDateTime Default) {
-    String s = ReadString(Section, Name, String());
-    TDateTime v;
-    return !s.empty() && TryStrToTime(s, v) ? v : Default;
+    return ReadParsedDate(*this, Section, Name, Default, &TryStrToTime);
 }
 
 void TCustomIniFile::WriteTime(const String& Section, const String& Name, TDateTime Value) {
@@ -433,7 +439,7 @@ void TMemIniFile::LoadValues() {
     }
 }
 
-void TMemIniFile::SetLines(const std::vector<String>& Lines) {
+void TMemIniFile::ParseLines(const std::vector<String>& Lines, bool TrimEntries) {
     Clear();
     TSection* current = nullptr;
     for (const String& line : Lines) {
@@ -448,8 +454,9 @@ void TMemIniFile::SetLines(const std::vector<String>& Lines) {
             }
         } else if (current) {
             auto eq = s.find(u'=');
-            if (eq != String::npos) s = Trim(s.substr(0, eq)) + u"=" + Trim(s.substr(eq + 1));
-            current->Lines.push_back(s);
+            if (eq == String::npos) current->Lines.push_back(s);
+            else if (TrimEntries) current->Lines.push_back(Trim(s.substr(0, eq)) + u"=" + Trim(s.substr(eq + 1)));
+            else current->Lines.push_back(line);
         }
     }
 }

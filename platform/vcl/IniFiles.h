@@ -124,7 +124,9 @@ protected:
     bool FCaseSensitive;
 
     void LoadValues();
-    void SetLines(const std::vector<String>& Lines);
+    void SetLines(const std::vector<String>& Lines) { ParseLines(Lines, true); }
+    // Rebuilds the sections from file lines; TrimEntries trims names and values around "=".
+    void ParseLines(const std::vector<String>& Lines, bool TrimEntries);
     bool Same(const String& A, const String& B) const;
     TSection* FindSection(const String& Name);
     Integer IndexOfName(const TSection& S, const String& Name) const;
