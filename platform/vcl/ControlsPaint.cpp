@@ -53,18 +53,8 @@ TGraphicControl::~TGraphicControl() {
 void TGraphicControl::WMPaint(TWMPaint& M) {
     if (!M.DC || FControlState.Contains(csDestroyingHandle)) return;
     // The parent passes its own device context, already moved and clipped to us.
-    FCanvas->FreeHandle();
-    FCanvas->Lock();
-    try {
-        FCanvas->SetHandle(M.DC);
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    qoz_controls::TCanvasPaintScope scope(FCanvas.get(), M.DC);
+    Paint();
 }
 
 void TGraphicControl::Dispatch(TMessage& M) {
@@ -88,18 +78,8 @@ TCustomControl::~TCustomControl() {
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-    FCanvas->FreeHandle();
-    FCanvas->Lock();
-    try {
-        FCanvas->SetHandle(DC);
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    qoz_controls::TCanvasPaintScope scope(FCanvas.get(), DC);
+    Paint();
 }
 
 void TCustomControl::WMPaint(TWMPaint& M) {
