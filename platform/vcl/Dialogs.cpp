@@ -1,4 +1,5 @@
 #include "vcl/Dialogs.h"
+#include "vcl/StdButtons.h"
 
 #include <algorithm>
 
@@ -10,79 +11,6 @@ const char16_t* const kButtonCaptions[] = {u"&Yes", u"&No", u"OK", u"Cancel", u"
 const TModalResult kButtonResults[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore,
                                        mrAll, mrNoToAll, mrYesToAll, mrHelp, mrClose};
 const char16_t* const kCaptions[] = {u"Warning", u"Error", u"Information", u"Confirm", u""};
-
-// A push button of the dialog: clicks answer the dialog; Enter reaches the default one and
-// Escape the cancel one.
-class TMsgDlgButtonCtl : public TCustomControl {
-    DECLARE_CLASS(TMsgDlgButtonCtl, TCustomControl)
-public:
-    explicit TMsgDlgButtonCtl(TComponent* AOwner) : TCustomControl(AOwner) {
-        FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csOpaque};
-        FTabStop = true;
-        SetBounds(0, 0, 75, 25);
-    }
-    TModalResult ModalResult = mrNone;
-    bool Default = false;
-    bool Cancel = false;
-    // Enter goes to the focused button, or to the default one while no other button has the focus.
-    bool Active() {
-        auto* focused = dynamic_cast<TMsgDlgButtonCtl*>(FindControl(GetFocus()));
-        return focused ? focused == this : Default;
-    }
-
-    void Click() override {
-        if (TCustomForm* f = GetParentForm(this)) f->SetModalResult(ModalResult);
-        inherited::Click();
-    }
-
-    void Dispatch(TMessage& M) override {
-        switch (M.Msg) {
-        case CM_DIALOGKEY:
-            if (((M.WParam == VK_RETURN && Active()) || (M.WParam == VK_ESCAPE && Cancel)) && CanFocus()) {
-                Click();
-                M.Result = 1;
-                return;
-            }
-            break;
-        case CM_DIALOGCHAR:
-            if (IsAccel(Word(M.WParam), Caption()) && CanFocus()) {
-                Click();
-                M.Result = 1;
-                return;
-            }
-            break;
-        case WM_GETDLGCODE: M.Result = DLGC_BUTTON | (Default ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON); return;
-        case WM_KEYUP:
-            if (M.WParam == VK_SPACE) {
-                Click();
-                return;
-            }
-            break;
-        case CM_ENTER:
-        case CM_EXIT: Invalidate(); break;
-        default: break;
-        }
-        inherited::Dispatch(M);
-    }
-
-protected:
-    void Paint() override {
-        TRect r = ClientRect();
-        UINT state = DFCS_BUTTONPUSH | (FControlState.Contains(csLButtonDown) ? DFCS_PUSHED : 0);
-        HDC dc = FCanvas->Handle();
-        DrawFrameControl(dc, &r, DFC_BUTTON, state);
-        FCanvas->Font()->Assign(FFont.get());
-        SetBkMode(FCanvas->Handle(), TRANSPARENT);
-        String s = Caption();
-        DrawText(FCanvas->Handle(), s.c_str(), int(s.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        if (Focused()) {
-            TRect f = r;
-            f.Inflate(-4, -4);
-            DrawFocusRect(FCanvas->Handle(), &f);
-        }
-    }
-};
-IMPLEMENT_CLASS(TMsgDlgButtonCtl)
 
 class TMessageForm : public TForm {
     DECLARE_CLASS(TMessageForm, TForm)
@@ -147,17 +75,18 @@ TMessageForm* BuildDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons
             if (cancel < 0 && std::find(kinds.begin(), kinds.end(), want) != kinds.end()) cancel = want;
 
         int x = (cw - buttonsW) / 2;
-        TMsgDlgButtonCtl* defCtl = nullptr;
+        TButton* defCtl = nullptr;
         for (int k : kinds) {
-            auto* b = new TMsgDlgButtonCtl(f);
+            // Clicks answer the dialog; Enter reaches the default button and Escape the cancel one.
+            auto* b = new TButton(f);
             b->SetName(u"Button" + IntToStr(Integer(k)));
             b->SetCaption(kButtonCaptions[k]);
-            b->ModalResult = kButtonResults[k];
-            b->Default = k == def;
-            b->Cancel = k == cancel;
+            b->SetModalResult(kButtonResults[k]);
+            b->SetDefault(k == def);
+            b->SetCancel(k == cancel);
             b->SetBounds(x, margin + text.Height() + 16, bw, bh);
             b->SetParent(f);
-            if (b->Default) defCtl = b;
+            if (k == def) defCtl = b;
             x += bw + gap;
         }
         if (defCtl) f->SetActiveControl(defCtl);
