@@ -9,9 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 namespace {
 
 std::vector<String> gStyleErrors;
+
+// A place on the first page that no control of the page covers.
+const TPoint kEmptyOnSheet1{360, 460};
 
 class TGalleryTest : public ::testing::Test {
 protected:
@@ -302,7 +308,7 @@ TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
         String Expected;
     };
     const Case cases[] = {
-        {"empty area of a tab sheet", sheet->ClientToScreen(TPoint{300, 300}), u"TTabSheet"},
+        {"empty area of a tab sheet", sheet->ClientToScreen(kEmptyOnSheet1), u"TTabSheet"},
         {"graphic control on a tab sheet", onSheet(Form3->SpeedButton1), u"TTabSheet"},
         {"windowed control on a tab sheet", onSheet(Form3->ProgressBar1), u"TProgressBar"},
         {"scroll bar", onSheet(Form3->ScrollBar1), u"TScrollBar"},
@@ -315,6 +321,47 @@ TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
         Driver.MoveTo(c.At.X, c.At.Y);
         Driver.ProcessMessages();
         EXPECT_EQ(UTF8Encode(Form3->ProbeText()), UTF8Encode(c.Expected)) << c.Where;
+    }
+}
+
+// Each style chosen in the chooser fills the empty area of a page with the style's face colour
+// (the palette's face in the style file); the system style with the classic button face.
+TEST_F(TGalleryTest, EachChosenStyleFillsThePageWithItsFace) {
+    if (!TStyleManager::Engine()->FindStyleHook(TTabSheet::StaticClass()))
+        GTEST_SKIP() << "the tab sheet has no style hook yet: it paints the classic way under every style";
+    const std::map<std::string, std::uint32_t> faces = {
+        {"Windows", 0xd4d0c8}, {"Amakrits", 0x33373d}, {"Amethyst Kamri", 0xe6dff0}, {"Aqua Graphite", 0x3c3f42},
+        {"Aqua Light Slate", 0xdfe5ea}, {"Auric", 0x2b2924}, {"Carbon", 0x3a3a3a}, {"Charcoal Dark Slate", 0x2f353b},
+        {"Cobalt XEMedia", 0x1c3160}, {"Cyan Dusk", 0x3b4a5a}, {"Cyan Night", 0x1b222b},
+        {"Emerald Light Slate", 0xdde3e6}, {"Golden Graphite", 0x404040}, {"Iceberg Classico", 0xdcebf5},
+        {"Lavender Classico", 0xe6e1f2}, {"Ruby Graphite", 0x3e3e40}, {"Sapphire Kamri", 0xdbe6f4},
+        {"Slate Classico", 0xc9ced3}, {"Smokey Quartz Kamri", 0x4a423c},
+    };
+    Form3->Show();
+    Driver.ProcessMessages();
+    TComboBox* chooser = Form3->ComboBox1;
+    ASSERT_EQ(chooser->Items()->Count(), int(faces.size()));
+    chooser->SetFocus();
+    // The first name is shown but not applied at start; Down then Home applies it through the
+    // change handler like every other name after it.
+    Driver.KeyPress(VK_DOWN);
+    Driver.KeyPress(VK_HOME);
+    Driver.ProcessMessages();
+    for (int i = 0; i < chooser->Items()->Count(); ++i) {
+        if (i > 0) {
+            Driver.KeyPress(VK_DOWN);
+            Driver.ProcessMessages();
+        }
+        const std::string name = UTF8Encode(chooser->Items()->Strings(i));
+        SCOPED_TRACE(name);
+        ASSERT_EQ(chooser->ItemIndex(), i);
+        ASSERT_EQ(UTF8Encode(TStyleManager::ActiveStyle()->Name()), name);
+        auto face = faces.find(name);
+        ASSERT_NE(face, faces.end());
+        char got[8], want[8];
+        std::snprintf(got, sizeof got, "%06x", unsigned(Backend.Pixel(Form3->TabSheet1->Handle(), kEmptyOnSheet1.X, kEmptyOnSheet1.Y)));
+        std::snprintf(want, sizeof want, "%06x", unsigned(face->second));
+        EXPECT_STREQ(got, want);
     }
 }
 
