@@ -1,3 +1,46 @@
 #pragma once
 // Style hooks of page controls, tab sheets, header controls and popup menus.
 #include "vcl/Themes.h"
+
+// Page controls: tabs, pane and scroll arrows in the style; the hot tab follows the mouse.
+class TTabControlStyleHook : public TStyleHook {
+    DECLARE_CLASS(TTabControlStyleHook, TStyleHook)
+public:
+    using TStyleHook::TStyleHook;
+    bool HandleMessage(TMessage& Message) override;
+
+    // The hot part under the mouse: a tab index, or one of these.
+    static constexpr int kNone = -1, kLeftArrow = -2, kRightArrow = -3;
+    int HotPart() const { return FHot; }
+
+private:
+    void Paint(HDC DC);
+    int PartAt(TPoint P) const;
+    int FHot = kNone;
+};
+
+// Tab sheets: the client area in the style's face colour (or the sheet's own colour).
+class TTabSheetStyleHook : public TStyleHook {
+    DECLARE_CLASS(TTabSheetStyleHook, TStyleHook)
+public:
+    using TStyleHook::TStyleHook;
+    bool HandleMessage(TMessage& Message) override;
+};
+
+// Header controls: sections normal, hot and pressed, and the empty area after the last one;
+// owner-drawn sections stay with their owner.
+class THeaderStyleHook : public TStyleHook {
+    DECLARE_CLASS(THeaderStyleHook, TStyleHook)
+public:
+    using TStyleHook::TStyleHook;
+    bool HandleMessage(TMessage& Message) override;
+    int HotSection() const { return FHot; }
+    int PressedSection() const { return FPressed; }
+
+private:
+    void Paint(HDC DC);
+    int SectionAt(TPoint P, bool* OnDivider = nullptr) const;
+    int FHot = -1;
+    int FPressed = -1;     // the section the left button went down on
+    bool FInside = false;  // the mouse is still over the pressed section
+};

@@ -1,0 +1,262 @@
+// Page controls, tab sheets and header controls under a custom style: what reaches the screen.
+#include "backend/Headless.h"
+#include "backend/TestDriver.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Themes.h"
+#include "vcl/ThemesInternal.h"
+#include "win/CommCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::uint32_t Rgb(TColor c) { return std::uint32_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); }
+
+// A screen pixel lies on a recipe's fill: its colour, or between the stops of its gradient.
+::testing::AssertionResult OnFill(std::uint32_t Pixel, const std::string& Key) {
+    const TRecipe& r = StyleServices()->Data().Recipe(Key);
+    std::uint32_t a = Rgb(r.Fill1), b = Rgb(r.Fill == fkSolid ? r.Fill1 : r.Fill2);
+    for (int sh : {0, 8, 16}) {
+        int p = int(Pixel >> sh) & 0xFF, x = int(a >> sh) & 0xFF, y = int(b >> sh) & 0xFF;
+        if (p < std::min(x, y) - 2 || p > std::max(x, y) + 2)
+            return ::testing::AssertionFailure() << std::hex << Pixel << " is not on " << Key << " (" << a << ".." << b << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// How many pixels of a rectangle are close to a colour: text is smoothed, so its strokes blend
+// into the background at their edges.
+int CountNear(THeadlessBackend& B, HWND W, const TRect& R, TColor C) {
+    std::uint32_t c = Rgb(C);
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x) {
+            std::uint32_t p = B.Pixel(W, x, y);
+            int d = 0;
+            for (int sh : {0, 8, 16}) d = std::max(d, std::abs(int(p >> sh & 0xFF) - int(c >> sh & 0xFF)));
+            n += d <= 24;
+        }
+    return n;
+}
+
+struct TabHooksTest : ::testing::Test {
+    THeadlessBackend Backend;
+    TTestDriver Driver{Backend};
+    std::unique_ptr<TCustomForm> Form;
+    TPageControl* Pages = nullptr;
+
+    void SetUp() override {
+        ResetApplication();
+        Driver.SetDispatch(&ApplicationDispatch);
+        TStyleManager::ResetForTesting();
+        Form.reset(TCustomForm::CreateNew(nullptr));
+        Form->SetBounds(40, 40, 360, 240);
+    }
+    void TearDown() override {
+        Form.reset();
+        TStyleManager::ResetForTesting();
+    }
+
+    void MakePages(int Count, int Width = 300) {
+        Pages = new TPageControl(Form.get());
+        Pages->SetParent(Form.get());
+        Pages->SetBounds(10, 10, Width, 150);
+        for (int i = 0; i < Count; ++i) {
+            auto* sheet = new TTabSheet(Form.get());
+            sheet->SetPageControl(Pages);
+            sheet->SetCaption(u"Page " + String(1, Char(u'1' + i)));
+        }
+        Pages->SetActivePageIndex(0);
+    }
+    void Show() {
+        Form->Show();
+        Driver.ProcessMessages();
+    }
+    void SetStyle(const String& Name) {
+        TStyleManager::SetStyle(Name);
+        Driver.ProcessMessages();
+    }
+    TRect TabRect(int i) {
+        RECT r{};
+        SendMessage(Pages->Handle(), TCM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    std::uint32_t PagesPixel(int X, int Y) { return Backend.Pixel(Pages->Handle(), X, Y); }
+};
+
+} // namespace
+
+// Each part of the page control takes the colours of the style, dark and light alike; the
+// system style still draws the classic way.
+TEST_F(TabHooksTest, PageControlAndSheetPaintInTheStyle) {
+    MakePages(3);
+    Show();
+    TTabSheet* sheet = Pages->Pages(0);
+    std::uint32_t classicSheet = Backend.Pixel(sheet->Handle(), 50, 50);
+    EXPECT_EQ(classicSheet, Rgb(TColor(GetSysColor(COLOR_BTNFACE))));
+    std::uint32_t classicTab = PagesPixel(TabRect(1).Left + 4, TabRect(1).Bottom - 3);
+
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        SetStyle(style);
+        TCustomStyleServices* s = StyleServices();
+        // The sheet's empty area shows the style's face colour.
+        EXPECT_EQ(Backend.Pixel(sheet->Handle(), 50, 50), Rgb(s->GetStyleColor(scPanel)));
+        // The selected tab, an unselected one, the pane's edge.
+        TRect sel = TabRect(0), other = TabRect(1);
+        EXPECT_TRUE(OnFill(PagesPixel(sel.Left + 3, sel.Top + 4), "tab.item.selected"));
+        EXPECT_TRUE(OnFill(PagesPixel(other.Left + 4, other.Bottom - 3), "tab.item.normal"));
+        RECT cr{};
+        GetClientRect(Pages->Handle(), &cr);
+        EXPECT_EQ(PagesPixel(cr.Right - 1, cr.Bottom - 1), Rgb(s->Data().Recipe("tab.pane.normal").Border));
+        // Tab captions in the style's text colours for the active and the other tabs.
+        EXPECT_GT(CountNear(Backend, Pages->Handle(), sel, s->GetStyleFontColor(sfTabTextActiveNormal)), 5);
+        EXPECT_GT(CountNear(Backend, Pages->Handle(), other, s->GetStyleFontColor(sfTabTextInactiveNormal)), 5);
+        // Right of the last tab the form shows through.
+        EXPECT_EQ(PagesPixel(cr.Right - 10, 5), Rgb(s->GetStyleColor(scWindow)));
+    }
+
+    SetStyle(u"Windows");
+    EXPECT_EQ(Backend.Pixel(Pages->Pages(0)->Handle(), 50, 50), classicSheet);
+    EXPECT_EQ(PagesPixel(TabRect(1).Left + 4, TabRect(1).Bottom - 3), classicTab);
+}
+
+// The colour contract of a sheet, and StyleElements switching the style off part by part.
+TEST_F(TabHooksTest, SheetColourAndStyleElements) {
+    MakePages(2);
+    Show();
+    SetStyle(u"Carbon");
+    TTabSheet* sheet = Pages->Pages(0);
+    sheet->SetColor(TColor(0x2040C0));
+    sheet->Invalidate();
+    Driver.ProcessMessages();
+    EXPECT_EQ(Backend.Pixel(sheet->Handle(), 40, 40), Rgb(TColor(0x2040C0)));
+
+    sheet->SetColor(clBtnFace);
+    sheet->SetStyleElements({seFont, seBorder});
+    sheet->Invalidate();
+    Driver.ProcessMessages();
+    EXPECT_EQ(Backend.Pixel(sheet->Handle(), 40, 40), Rgb(TColor(GetSysColor(COLOR_BTNFACE))));
+
+    // Without seClient the page control draws its classic tabs.
+    Pages->SetStyleElements({seFont, seBorder});
+    Pages->Invalidate();
+    Driver.ProcessMessages();
+    TRect other = TabRect(1);
+    EXPECT_EQ(PagesPixel(other.Left + 4, other.Bottom - 3), Rgb(TColor(GetSysColor(COLOR_BTNFACE))));
+}
+
+// The tab under the mouse shows hot and goes back when the mouse leaves; a disabled control
+// shows every tab disabled.
+TEST_F(TabHooksTest, HotAndDisabledTabs) {
+    MakePages(3);
+    Show();
+    SetStyle(u"Iceberg Classico");
+    TRect other = TabRect(2);
+    TPoint probe(other.Left + 4, other.Bottom - 3);
+    EXPECT_TRUE(OnFill(PagesPixel(probe.X, probe.Y), "tab.item.normal"));
+    Driver.MoveTo(Pages->Handle(), other.Left + other.Width() / 2, other.Top + 8);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(PagesPixel(probe.X, probe.Y), "tab.item.hot"));
+    Driver.MoveTo(Form->Handle(), 340, 200);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(PagesPixel(probe.X, probe.Y), "tab.item.normal"));
+
+    Pages->SetEnabled(false);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(PagesPixel(probe.X, probe.Y), "tab.item.disabled"));
+    EXPECT_GT(CountNear(Backend, Pages->Handle(), other, StyleServices()->GetStyleFontColor(sfTabTextInactiveDisabled)), 5);
+}
+
+// Tabs that do not fit scroll with two arrows in the style; each arrow is disabled at its end
+// of the row.
+TEST_F(TabHooksTest, OverflowArrowsInTheStyle) {
+    MakePages(8, 200);
+    Show();
+    SetStyle(u"Carbon");
+    RECT cr{};
+    GetClientRect(Pages->Handle(), &cr);
+    TPoint left(cr.Right - 16 - 3, 4), right(cr.Right - 3, 4); // inside each arrow, off the glyph
+    EXPECT_TRUE(OnFill(PagesPixel(left.X, 9), "spin.button.disabled"));
+    EXPECT_TRUE(OnFill(PagesPixel(right.X - 2, 9), "spin.button.normal"));
+    // Scrolling right: now both ways are open.
+    Driver.Click(Pages->Handle(), cr.Right - 8, 10);
+    Driver.MoveTo(Form->Handle(), 340, 200);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(PagesPixel(left.X, 9), "spin.button.normal"));
+    // No tab paints under the arrows.
+    EXPECT_EQ(PagesPixel(cr.Right - 2 * 16 - 1, 12), Rgb(StyleServices()->GetStyleColor(scWindow)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header controls
+
+namespace {
+
+struct HeaderHooksTest : TabHooksTest {
+    THeaderControl* Header = nullptr;
+    int OwnerDraws = 0;
+    void MakeHeader() {
+        Header = new THeaderControl(Form.get());
+        Header->SetParent(Form.get());
+        Header->SetBounds(10, 10, 300, 24);
+        for (const char16_t* t : {u"Name", u"Size", u"Owner"}) {
+            THeaderSection* sec = Header->Sections()->Add();
+            sec->SetText(t);
+            sec->SetWidth(70);
+        }
+        Header->Sections()->Items(2)->SetStyle(hsOwnerDraw);
+        Header->OnDrawSection = TDrawSectionEvent([this](THeaderControl* HC, THeaderSection*, const TRect& R, bool) {
+            ++OwnerDraws;
+            HC->Canvas()->Brush()->SetColor(TColor(0x00FF00));
+            HC->Canvas()->FillRect(TRect(R.Left + 2, R.Top + 2, R.Left + 10, R.Bottom - 2));
+        });
+    }
+    std::uint32_t HeaderPixel(int X, int Y) { return Backend.Pixel(Header->Handle(), X, Y); }
+};
+
+} // namespace
+
+TEST_F(HeaderHooksTest, SectionsHotPressedAndTheRestInTheStyle) {
+    MakeHeader();
+    Show();
+    std::uint32_t classic = HeaderPixel(100, 12);
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        SetStyle(style);
+        TCustomStyleServices* s = StyleServices();
+        EXPECT_TRUE(OnFill(HeaderPixel(100, 12), "header.item.normal"));
+        EXPECT_TRUE(OnFill(HeaderPixel(280, 12), "header.item.normal")); // after the last section
+        EXPECT_GT(CountNear(Backend, Header->Handle(), TRect(0, 0, 70, 24), s->GetStyleFontColor(sfHeaderSectionTextNormal)), 5);
+        // The owner still draws its section, over the style's background.
+        EXPECT_EQ(HeaderPixel(145, 12), 0x00FF00u);
+        EXPECT_TRUE(OnFill(HeaderPixel(200, 12), "header.item.normal"));
+    }
+
+    Driver.MoveTo(Header->Handle(), 100, 12);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(HeaderPixel(120, 12), "header.item.hot"));
+    EXPECT_TRUE(OnFill(HeaderPixel(60, 12), "header.item.normal"));
+    Driver.Press();
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(HeaderPixel(120, 12), "header.item.pressed"));
+    // Dragged off the section it shows raised again; released elsewhere nothing stays pressed.
+    Driver.MoveTo(Header->Handle(), 100, 60);
+    Driver.ProcessMessages();
+    EXPECT_FALSE(OnFill(HeaderPixel(120, 12), "header.item.pressed"));
+    Driver.Release();
+    Driver.MoveTo(Form->Handle(), 340, 200);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(HeaderPixel(120, 12), "header.item.normal"));
+
+    Header->SetStyleElements({seFont, seBorder});
+    Header->Invalidate();
+    Driver.ProcessMessages();
+    EXPECT_EQ(HeaderPixel(100, 12), classic);
+}
