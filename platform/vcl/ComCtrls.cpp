@@ -8,6 +8,71 @@
 #include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
+// TControlImages
+namespace {
+
+// The handle a window class draws a component image list through.
+class TImageListHandle final : public _IMAGELIST {
+public:
+    explicit TImageListHandle(TCustomImageList* List) : FList(List) {}
+    int GetImageCount() override { return FList->Count(); }
+    SIZE GetIconSize() override { return SIZE(FList->Width(), FList->Height()); }
+    void Draw(int Index, HDC DC, int X, int Y, UINT, bool Enabled) override {
+        TCanvas canvas;
+        canvas.SetHandle(DC);
+        FList->Draw(&canvas, X, Y, Index, Enabled);
+        canvas.SetHandle(nullptr);
+    }
+
+private:
+    TCustomImageList* FList;
+};
+
+} // namespace
+
+TControlImages::TControlImages(TWinControl* Control, UINT SetMessage, TNotifyEvent OnChange)
+    : FControl(Control), FMessage(SetMessage), FLink(std::make_unique<TChangeLink>()) {
+    FLink->OnChange = OnChange;
+}
+
+TControlImages::~TControlImages() {
+    if (TCustomImageList* list = FLink->Sender()) list->UnRegisterChanges(FLink.get());
+    // The window may outlive this object by a little: it must not keep the handle.
+    if (FControl->HandleAllocated()) SendMessage(FControl->Handle_(), FMessage, 0, 0);
+}
+
+void TControlImages::SetList(TCustomImageList* Value) {
+    if (FList == Value) return;
+    if (FList) {
+        FList->UnRegisterChanges(FLink.get());
+        FList->RemoveFreeNotification(FControl);
+    }
+    FList = Value;
+    std::unique_ptr<_IMAGELIST> old = std::move(FHandle);
+    if (Value) {
+        Value->RegisterChanges(FLink.get());
+        Value->FreeNotification(FControl);
+        FHandle = std::make_unique<TImageListHandle>(Value);
+    }
+    SendToWindow();
+    if (FLink->OnChange) FLink->OnChange(Value);
+}
+
+void TControlImages::Removed(TComponent* AComponent) {
+    if (!FList || AComponent != FList) return;
+    // A list in its destructor has already let go of the link.
+    if (TCustomImageList* list = FLink->Sender()) list->UnRegisterChanges(FLink.get());
+    FList = nullptr;
+    std::unique_ptr<_IMAGELIST> old = std::move(FHandle);
+    SendToWindow();
+    if (FLink->OnChange) FLink->OnChange(nullptr);
+}
+
+void TControlImages::SendToWindow() {
+    if (FControl->HandleAllocated()) SendMessage(FControl->Handle_(), FMessage, 0, reinterpret_cast<LPARAM>(FHandle.get()));
+}
+
+// ---------------------------------------------------------------------------------------------
 // TProgressBar
 PUBLISHED(TProgressBar) {
     b.property(u"Max", &TProgressBar::Max, &TProgressBar::SetMax).defaultValue(100);
@@ -17,6 +82,8 @@ PUBLISHED(TProgressBar) {
     b.property(u"Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth).defaultValue(false);
     b.property(u"State", &TProgressBar::State, &TProgressBar::SetState).defaultValue(pbsNormal);
     b.property(u"Step", &TProgressBar::Step, &TProgressBar::SetStep).defaultValue(10);
+    b.property(u"Style", &TProgressBar::Style, &TProgressBar::SetStyle).defaultValue(pbstNormal);
+    b.property(u"MarqueeInterval", &TProgressBar::MarqueeInterval, &TProgressBar::SetMarqueeInterval).defaultValue(10);
 }
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
@@ -29,6 +96,7 @@ void TProgressBar::CreateParams(TCreateParams& Params) {
     CreateSubClass(Params, PROGRESS_CLASS);
     if (FOrientation == pbVertical) Params.Style |= PBS_VERTICAL;
     if (FSmooth) Params.Style |= PBS_SMOOTH;
+    if (FStyle == pbstMarquee) Params.Style |= PBS_MARQUEE;
 }
 
 void TProgressBar::CreateWnd() {
@@ -38,6 +106,7 @@ void TProgressBar::CreateWnd() {
     SendMessage(h, PBM_SETSTEP, WPARAM(FStep), 0);
     SendMessage(h, PBM_SETPOS, WPARAM(FPosition), 0);
     SendMessage(h, PBM_SETSTATE, WPARAM(PBST_NORMAL + FState), 0);
+    if (FStyle == pbstMarquee) SendMessage(h, PBM_SETMARQUEE, TRUE, LPARAM(FMarqueeInterval));
 }
 
 int TProgressBar::Position() const {
@@ -98,6 +167,18 @@ void TProgressBar::SetSmooth(bool Value) {
     FSmooth = Value;
     FPosition = Position();
     RecreateWnd();
+}
+
+void TProgressBar::SetStyle(TProgressBarStyle Value) {
+    if (FStyle == Value) return;
+    FStyle = Value;
+    FPosition = Position();
+    RecreateWnd();
+}
+
+void TProgressBar::SetMarqueeInterval(int Value) {
+    FMarqueeInterval = Value;
+    if (FStyle == pbstMarquee && HandleAllocated()) SendMessage(Handle(), PBM_SETMARQUEE, TRUE, LPARAM(Value));
 }
 
 void TProgressBar::SetState(TProgressBarState Value) {
@@ -193,13 +274,16 @@ PUBLISHED(TPageControl) {
     b.property(u"ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
     b.property(u"Font", &TControl::Font, &TControl::SetFont);
     b.property(u"Images", &TPageControl::Images, &TPageControl::SetImages);
+    b.property(u"MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).defaultValue(false);
     b.property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).defaultValue(true);
+    b.property(u"Style", &TPageControl::Style, &TPageControl::SetStyle).defaultValue(tsTabs);
     b.property(u"OnChange", &TPageControl::OnChange);
     b.property(u"OnChanging", &TPageControl::OnChanging);
     b.redeclare(u"TabStop").defaultValue(true);
 }
 
-TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
+TPageControl::TPageControl(TComponent* AOwner)
+    : TWinControl(AOwner), FImages(this, TCM_SETIMAGELIST, TNotifyEvent(this, &TPageControl::ImageListChange)) {
     FControlStyle = {csDoubleClicks, csOpaque};
     SetTabStop(true);
     SetBounds(0, 0, 289, 193);
@@ -214,11 +298,37 @@ void TPageControl::CreateParams(TCreateParams& Params) {
     inherited::CreateParams(Params);
     CreateSubClass(Params, WC_TABCONTROL);
     Params.Style |= WS_CLIPCHILDREN;
+    if (FMultiLine) Params.Style |= TCS_MULTILINE;
+    if (FStyle == tsButtons) Params.Style |= TCS_BUTTONS;
+    else if (FStyle == tsFlatButtons) Params.Style |= TCS_BUTTONS | TCS_FLATBUTTONS;
 }
 
 void TPageControl::CreateWnd() {
     inherited::CreateWnd();
+    FImages.SendToWindow();
     UpdateTabs();
+}
+
+void TPageControl::SetMultiLine(bool Value) {
+    if (FMultiLine == Value) return;
+    FMultiLine = Value;
+    RecreateWnd();
+}
+
+void TPageControl::SetStyle(TTabStyle Value) {
+    if (FStyle == Value) return;
+    FStyle = Value;
+    RecreateWnd();
+}
+
+int TPageControl::RowCount() const {
+    return HandleAllocated() ? int(SendMessage(Handle_(), TCM_GETROWCOUNT, 0, 0)) : 1;
+}
+
+// Images change the tabs' sizes and so the room left for the pages.
+void TPageControl::ImageListChange(TObject*) {
+    Realign();
+    Invalidate();
 }
 
 void TPageControl::InsertPage(TTabSheet* Page) {
@@ -254,6 +364,8 @@ void TPageControl::UpdateTabs() {
         SendMessage(h, TCM_INSERTITEM, WPARAM(n++), reinterpret_cast<LPARAM>(&it));
     }
     SendMessage(h, TCM_SETCURSEL, WPARAM(FActivePage ? FActivePage->TabIndex() : -1), 0);
+    // More or fewer tabs may take another row.
+    Realign();
 }
 
 void TPageControl::AdjustClientRect(TRect& Rect) {
@@ -272,16 +384,10 @@ void TPageControl::AlignControls(TControl* AControl, TRect& Rect) {
 
 void TPageControl::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+    if (Operation == opRemove) FImages.Removed(AComponent);
 }
 
-void TPageControl::SetImages(TCustomImageList* Value) {
-    if (FImages == Value) return;
-    if (FImages) FImages->RemoveFreeNotification(this);
-    FImages = Value;
-    if (Value) Value->FreeNotification(this);
-    Invalidate();
-}
+void TPageControl::SetImages(TCustomImageList* Value) { FImages.SetList(Value); }
 
 void TPageControl::ShowActive() {
     for (TTabSheet* p : FPages)
@@ -497,7 +603,8 @@ PUBLISHED(THeaderControl) {
     b.redeclare(u"Align").defaultValue(alTop);
 }
 
-THeaderControl::THeaderControl(TComponent* AOwner) : TWinControl(AOwner) {
+THeaderControl::THeaderControl(TComponent* AOwner)
+    : TWinControl(AOwner), FImages(this, HDM_SETIMAGELIST, TNotifyEvent(this, &THeaderControl::ImageListChange)) {
     FSections = std::make_unique<THeaderSections>(this);
     FSections->SetPropName(u"Sections");
     FCanvas = std::make_unique<TCanvas>();
@@ -522,8 +629,11 @@ void THeaderControl::CreateParams(TCreateParams& Params) {
 
 void THeaderControl::CreateWnd() {
     inherited::CreateWnd();
+    FImages.SendToWindow();
     UpdateSections();
 }
+
+void THeaderControl::ImageListChange(TObject*) { Invalidate(); }
 
 void THeaderControl::UpdateSections() {
     if (!HandleAllocated()) return;
@@ -539,6 +649,7 @@ void THeaderControl::UpdateSections() {
             width += ClientWidth() - total;
         String text = sec->Text();
         int fmt = sec->Style() == hsOwnerDraw ? HDF_OWNERDRAW : HDF_STRING;
+        if (sec->ImageIndex() >= 0) fmt |= HDF_IMAGE;
         fmt |= sec->Alignment() == taRightJustify ? HDF_RIGHT : sec->Alignment() == taCenter ? HDF_CENTER : HDF_LEFT;
         HDITEMW hi{HDI_TEXT | HDI_WIDTH | HDI_FORMAT | HDI_LPARAM | HDI_IMAGE, width, text.data(), nullptr, 0, fmt,
                    LPARAM(sec), sec->ImageIndex(), 0};
@@ -567,16 +678,10 @@ void THeaderControl::SetFullDrag(bool Value) {
     FFullDrag = Value;
     RecreateWnd();
 }
-void THeaderControl::SetImages(TCustomImageList* Value) {
-    if (FImages == Value) return;
-    if (FImages) FImages->RemoveFreeNotification(this);
-    FImages = Value;
-    if (Value) Value->FreeNotification(this);
-    Invalidate();
-}
+void THeaderControl::SetImages(TCustomImageList* Value) { FImages.SetList(Value); }
 void THeaderControl::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+    if (Operation == opRemove) FImages.Removed(AComponent);
 }
 
 void THeaderControl::DrawSection(THeaderSection* Section, const TRect& Rect, bool Pressed) {

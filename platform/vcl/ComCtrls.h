@@ -4,15 +4,43 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 
+#include <memory>
 #include <vector>
 
 class TCustomImageList;
+class TChangeLink;
 class TPageControl;
+struct _IMAGELIST;
+
+// A control's image list as its window sees it: the list, the handle the window class draws
+// it through (sent with the given message), and a link that reports the list's changes.
+class TControlImages {
+public:
+    TControlImages(TWinControl* Control, UINT SetMessage, TNotifyEvent OnChange);
+    ~TControlImages();
+    TCustomImageList* List() const { return FList; }
+    void SetList(TCustomImageList* Value);
+    // The control's Notification: forgets a list that goes away.
+    void Removed(TComponent* AComponent);
+    // Hands the handle (or none) to the control's window; after the window is made.
+    void SendToWindow();
+
+private:
+    TWinControl* FControl;
+    UINT FMessage;
+    TCustomImageList* FList = nullptr;
+    std::unique_ptr<TChangeLink> FLink;
+    std::unique_ptr<_IMAGELIST> FHandle;
+};
 
 enum TProgressBarOrientation { pbHorizontal, pbVertical };
 REGISTER_ENUM(TProgressBarOrientation, pbHorizontal, pbVertical)
 enum TProgressBarState { pbsNormal, pbsError, pbsPaused };
 REGISTER_ENUM(TProgressBarState, pbsNormal, pbsError, pbsPaused)
+enum TProgressBarStyle { pbstNormal, pbstMarquee };
+REGISTER_ENUM(TProgressBarStyle, pbstNormal, pbstMarquee)
+enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
+REGISTER_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons)
 
 class TProgressBar : public TWinControl {
     DECLARE_CLASS(TProgressBar, TWinControl)
@@ -34,6 +62,12 @@ public:
     void SetSmooth(bool Value);
     TProgressBarState State() const { return FState; }
     void SetState(TProgressBarState Value);
+    // A marquee bar shows activity without a position: a band that runs along the bar, moved
+    // every MarqueeInterval milliseconds.
+    TProgressBarStyle Style() const { return FStyle; }
+    void SetStyle(TProgressBarStyle Value);
+    int MarqueeInterval() const { return FMarqueeInterval; }
+    void SetMarqueeInterval(int Value);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -45,6 +79,8 @@ protected:
     TProgressBarOrientation FOrientation = pbHorizontal;
     bool FSmooth = false;
     TProgressBarState FState = pbsNormal;
+    TProgressBarStyle FStyle = pbstNormal;
+    int FMarqueeInterval = 10;
 };
 
 using TTabChangingEvent = TEvent<TObject*, bool&>;
@@ -96,8 +132,15 @@ public:
     void SetActivePageIndex(int Value);
     int TabIndex() const;
     void SetTabIndex(int Value);
-    TCustomImageList* Images() const { return FImages; }
+    TCustomImageList* Images() const { return FImages.List(); }
     void SetImages(TCustomImageList* Value);
+    // Rows of tabs that wrap instead of scrolling; the row of the active page lies against it.
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool Value);
+    TTabStyle Style() const { return FStyle; }
+    void SetStyle(TTabStyle Value);
+    // How many rows the tabs take now (1 without a window).
+    int RowCount() const;
     TTabSheet* FindNextPage(TTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const;
     void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
 
@@ -116,10 +159,13 @@ private:
     friend class TTabSheet;
     void InsertPage(TTabSheet* Page);
     void RemovePage(TTabSheet* Page);
+    void ImageListChange(TObject* Sender);
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
-    TCustomImageList* FImages = nullptr;
+    TControlImages FImages;
     bool FUpdating = false;
+    bool FMultiLine = false;
+    TTabStyle FStyle = tsTabs;
 };
 
 enum THeaderSectionStyle { hsText, hsOwnerDraw };
@@ -209,7 +255,7 @@ public:
     void SetDragReorder(bool Value);
     bool FullDrag() const { return FFullDrag; }
     void SetFullDrag(bool Value);
-    TCustomImageList* Images() const { return FImages; }
+    TCustomImageList* Images() const { return FImages.List(); }
     void SetImages(TCustomImageList* Value);
     TCanvas* Canvas() const { return FCanvas.get(); }
     // Rebuilds the window's items from the sections.
@@ -237,5 +283,6 @@ private:
     THeaderStyle FStyle = hsButtons;
     bool FDragReorder = false;
     bool FFullDrag = true;
-    TCustomImageList* FImages = nullptr;
+    void ImageListChange(TObject* Sender);
+    TControlImages FImages;
 };

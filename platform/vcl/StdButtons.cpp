@@ -107,14 +107,25 @@ TCustomButton::TCustomButton(TComponent* AOwner) : TButtonControl(AOwner) {
     SetBounds(0, 0, 75, 25);
 }
 
+// The window type of a button of Style, in its default or plain form.
+static DWORD ButtonType(TButtonStyle Style, bool ADefault) {
+    switch (Style) {
+    case bsCommandLink: return ADefault ? BS_DEFCOMMANDLINK : BS_COMMANDLINK;
+    case bsSplitButton: return ADefault ? BS_DEFSPLITBUTTON : BS_SPLITBUTTON;
+    default: return ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    }
+}
+
 void TCustomButton::CreateParams(TCreateParams& Params) {
     inherited::CreateParams(Params);
-    Params.Style |= FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    Params.Style |= ButtonType(FStyle, FDefault);
 }
 
 void TCustomButton::CreateWnd() {
     inherited::CreateWnd();
     FActive = FDefault;
+    if (!FCommandLinkHint.empty()) SendMessage(Handle(), BCM_SETNOTE, 0, reinterpret_cast<LPARAM>(FCommandLinkHint.c_str()));
+    if (FElevationRequired) SendMessage(Handle(), BCM_SETSHIELD, 0, TRUE);
 }
 
 void TCustomButton::Click() {
@@ -124,7 +135,7 @@ void TCustomButton::Click() {
 
 void TCustomButton::SetButtonStyle(bool ADefault) {
     if (!HandleAllocated()) return;
-    DWORD style = ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    DWORD style = ButtonType(FStyle, ADefault);
     if ((GetWindowLong(Handle(), GWL_STYLE) & BS_TYPEMASK) != style)
         SendMessage(Handle(), BM_SETSTYLE, style, TRUE);
 }
@@ -146,17 +157,18 @@ void TCustomButton::SetDefault(bool Value) {
 void TCustomButton::SetStyle(TButtonStyle Value) {
     if (FStyle == Value) return;
     FStyle = Value;
-    Invalidate();
+    RecreateWnd();
 }
 
 void TCustomButton::SetCommandLinkHint(const String& Value) {
     FCommandLinkHint = Value;
-    if (FStyle == bsCommandLink) Invalidate();
+    // Only a command link's window keeps a note; the others get it when they become one.
+    if (HandleAllocated()) SendMessage(Handle(), BCM_SETNOTE, 0, reinterpret_cast<LPARAM>(FCommandLinkHint.c_str()));
 }
 
 void TCustomButton::SetElevationRequired(bool Value) {
     FElevationRequired = Value;
-    Invalidate();
+    if (HandleAllocated()) SendMessage(Handle(), BCM_SETSHIELD, 0, Value);
 }
 
 void TCustomButton::Dispatch(TMessage& M) {
@@ -164,6 +176,13 @@ void TCustomButton::Dispatch(TMessage& M) {
     case CN_COMMAND:
         if (NotifyCode(M) == BN_CLICKED) Click();
         return;
+    case CN_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(M.LParam)->code == BCN_DROPDOWN) {
+            if (OnDropDownClick) OnDropDownClick(this);
+            M.Result = 0;
+            return;
+        }
+        break;
     case CM_DIALOGKEY: {
         Word key = Word(M.WParam);
         if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && CanFocus()) {

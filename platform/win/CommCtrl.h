@@ -16,6 +16,33 @@ inline constexpr DWORD ICC_TAB_CLASSES = 0x00000008;
 inline constexpr DWORD ICC_PROGRESS_CLASS = 0x00000020;
 inline constexpr DWORD ICC_STANDARD_CLASSES = 0x00004000;
 
+// ---------------------------------------------------------------------------------------------
+// Image lists. The pixels live with whoever made the list (the component library's image list);
+// the window classes only count, measure and draw its images through this handle.
+struct _IMAGELIST {
+    virtual ~_IMAGELIST() = default;
+    virtual int GetImageCount() = 0;
+    virtual SIZE GetIconSize() = 0;
+    virtual void Draw(int Index, HDC DC, int X, int Y, UINT Style, bool Enabled) = 0;
+};
+using HIMAGELIST = _IMAGELIST*;
+inline constexpr UINT ILD_NORMAL = 0x0000;
+inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+
+inline int ImageList_GetImageCount(HIMAGELIST himl) { return himl ? himl->GetImageCount() : 0; }
+inline BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
+    if (!himl || !cx || !cy) return FALSE;
+    SIZE sz = himl->GetIconSize();
+    *cx = sz.cx;
+    *cy = sz.cy;
+    return TRUE;
+}
+inline BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle) {
+    if (!himl || i < 0 || i >= himl->GetImageCount()) return FALSE;
+    himl->Draw(i, hdcDst, x, y, fStyle, true);
+    return TRUE;
+}
+
 inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 inline constexpr UINT CCM_FIRST = 0x2000;
@@ -62,7 +89,8 @@ inline constexpr UINT NM_DBLCLK = UINT(NM_FIRST - 3);
 inline constexpr UINT NM_RCLICK = UINT(NM_FIRST - 5);
 
 // ---------------------------------------------------------------------------------------------
-// Tab control: one row of tabs; when they overflow, two arrow buttons at the right scroll it.
+// Tab control: one row of tabs (two arrow buttons at the right scroll it when they overflow), or
+// with TCS_MULTILINE as many rows as the tabs need; TCS_BUTTONS draws them as buttons.
 inline constexpr const Char* WC_TABCONTROL = u"SysTabControl32";
 inline constexpr DWORD TCS_TABS = 0x0000;
 inline constexpr DWORD TCS_BUTTONS = 0x0100;
@@ -71,6 +99,7 @@ inline constexpr DWORD TCS_HOTTRACK = 0x0040;
 inline constexpr DWORD TCS_MULTILINE = 0x0200;
 inline constexpr DWORD TCS_FOCUSNEVER = 0x8000;
 inline constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
+inline constexpr DWORD TCS_RAGGEDRIGHT = 0x0800;
 
 inline constexpr UINT TCM_FIRST = 0x1300;
 inline constexpr UINT TCM_GETIMAGELIST = TCM_FIRST + 2;
@@ -214,3 +243,46 @@ struct NMHEADERW {
 };
 using NMHEADER = NMHEADERW;
 using TNMHeader = NMHEADERW;
+
+// ---------------------------------------------------------------------------------------------
+// BUTTON types of the common controls: split buttons (a main part and a drop-down part at the
+// right) and command links (an arrow, a caption and a note beneath it).
+inline constexpr DWORD BS_SPLITBUTTON = 0x000C;
+inline constexpr DWORD BS_DEFSPLITBUTTON = 0x000D;
+inline constexpr DWORD BS_COMMANDLINK = 0x000E;
+inline constexpr DWORD BS_DEFCOMMANDLINK = 0x000F;
+
+inline constexpr UINT BCM_FIRST = 0x1600;
+inline constexpr UINT BCM_SETDROPDOWNSTATE = BCM_FIRST + 0x0006;
+inline constexpr UINT BCM_SETSPLITINFO = BCM_FIRST + 0x0007;
+inline constexpr UINT BCM_GETSPLITINFO = BCM_FIRST + 0x0008;
+inline constexpr UINT BCM_SETNOTE = BCM_FIRST + 0x0009;
+inline constexpr UINT BCM_GETNOTE = BCM_FIRST + 0x000A;
+inline constexpr UINT BCM_GETNOTELENGTH = BCM_FIRST + 0x000B;
+inline constexpr UINT BCM_SETSHIELD = BCM_FIRST + 0x000C;
+
+inline constexpr UINT BCN_FIRST = UINT(0U - 1250U);
+inline constexpr UINT BCN_HOTITEMCHANGE = BCN_FIRST + 0x0001;
+inline constexpr UINT BCN_DROPDOWN = BCN_FIRST + 0x0002;
+
+inline constexpr UINT BCSIF_GLYPH = 0x0001;
+inline constexpr UINT BCSIF_IMAGE = 0x0002;
+inline constexpr UINT BCSIF_STYLE = 0x0004;
+inline constexpr UINT BCSIF_SIZE = 0x0008;
+inline constexpr UINT BCSS_NOSPLIT = 0x0001;
+inline constexpr UINT BCSS_STRETCH = 0x0002;
+inline constexpr UINT BCSS_ALIGNLEFT = 0x0004;
+inline constexpr UINT BCSS_IMAGE = 0x0008;
+
+struct BUTTON_SPLITINFO {
+    UINT mask;
+    HIMAGELIST himlGlyph;
+    UINT uSplitStyle;
+    SIZE size;
+};
+using TButtonSplitInfo = BUTTON_SPLITINFO;
+struct NMBCDROPDOWN {
+    NMHDR hdr;
+    RECT rcButton;
+};
+using TNMBCDropDown = NMBCDROPDOWN;

@@ -2,10 +2,13 @@
 // buttons. A click is a press and a release inside the button while it holds the capture (or
 // Space down and up while it has the focus); it toggles auto check boxes, checks an auto radio
 // button and unchecks the rest of its group, then tells the parent BN_CLICKED.
+// A split button's drop-down part (at the right) reports BCN_DROPDOWN on the press instead of a
+// click; a command link shows an arrow, its caption in bold and a note (BCM_SETNOTE) beneath.
 
 #include "win/WcCommon.h"
 #include "win/CommCtrl.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -17,8 +20,16 @@ struct TButtonState {
     bool SpaceDown = false;
     bool Focus = false;
     bool Hot = false;
+    bool DropPushed = false; // a split button's drop-down part drawn pressed
+    bool Shield = false;
+    String Note;
+    UINT SplitStyle = 0;
+    int SplitWidth = 0; // 0: the default width
+    HIMAGELIST SplitGlyph = nullptr;
     HFONT Font = nullptr;
 };
+
+constexpr int kSplitWidth = 16, kLinkMargin = 8, kGlyph = 16;
 
 TButtonState* StateOf(HWND h) { return reinterpret_cast<TButtonState*>(GetWindowLongPtr(h, 0)); }
 DWORD StyleOf(HWND h) { return DWORD(GetWindowLongPtr(h, GWL_STYLE)); }
@@ -29,7 +40,20 @@ bool IsCheckType(DWORD t) {
            t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
 }
 bool IsRadioType(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
-bool IsPushType(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX; }
+bool IsSplitType(DWORD t) { return t == BS_SPLITBUTTON || t == BS_DEFSPLITBUTTON; }
+bool IsLinkType(DWORD t) { return t == BS_COMMANDLINK || t == BS_DEFCOMMANDLINK; }
+bool IsDefaultType(DWORD t) { return t == BS_DEFPUSHBUTTON || t == BS_DEFSPLITBUTTON || t == BS_DEFCOMMANDLINK; }
+bool IsPushType(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX || IsSplitType(t); }
+
+// A split button's drop-down part; the whole button when it has no split.
+RECT DropRect(HWND h, const TButtonState& s) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    if (s.SplitStyle & BCSS_NOSPLIT) return rc;
+    int w = std::min(int(rc.Width()), s.SplitWidth > 0 ? s.SplitWidth : kSplitWidth);
+    if (s.SplitStyle & BCSS_ALIGNLEFT) return RECT(rc.Left, rc.Top, rc.Left + w, rc.Bottom);
+    return RECT(rc.Right - w, rc.Top, rc.Right, rc.Bottom);
+}
 
 String TextOf(HWND h) {
     int n = GetWindowTextLength(h);
@@ -128,6 +152,94 @@ void DrawLabel(HDC dc, const String& text, RECT r, UINT fmt, bool enabled) {
     DrawText(dc, text.c_str(), int(text.size()), &r, fmt);
 }
 
+void FillPolygon(HDC dc, const POINT* pts, int n, COLORREF colour) {
+    HBRUSH br = CreateSolidBrush(colour);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ ob = SelectObject(dc, br), op = SelectObject(dc, pen);
+    Polygon(dc, pts, n);
+    SelectObject(dc, ob);
+    SelectObject(dc, op);
+    DeleteObject(br);
+    DeleteObject(pen);
+}
+
+// The small downward triangle of a drop-down part, centred in r.
+void DrawDropArrow(HDC dc, RECT r, bool enabled) {
+    int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    POINT pts[] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
+    FillPolygon(dc, pts, 3, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+}
+
+// A command link's arrow in a 16-pixel square: a shaft and a head pointing right.
+void DrawLinkArrow(HDC dc, int x, int y, bool enabled) {
+    COLORREF c = GetSysColor(enabled ? COLOR_HOTLIGHT : COLOR_GRAYTEXT);
+    RECT shaft(x + 2, y + 6, x + 9, y + 10);
+    HBRUSH br = CreateSolidBrush(c);
+    FillRect(dc, &shaft, br);
+    DeleteObject(br);
+    POINT head[] = {{x + 8, y + 2}, {x + 14, y + 8}, {x + 8, y + 14}};
+    FillPolygon(dc, head, 3, c);
+}
+
+// Stands in for the elevation shield: a shield outline in a 16-pixel square.
+void DrawShield(HDC dc, int x, int y, bool enabled) {
+    POINT outer[] = {{x + 2, y + 1}, {x + 13, y + 1}, {x + 13, y + 8}, {x + 7, y + 14}, {x + 2, y + 8}};
+    FillPolygon(dc, outer, 5, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    POINT inner[] = {{x + 4, y + 3}, {x + 11, y + 3}, {x + 11, y + 8}, {x + 7, y + 12}, {x + 4, y + 8}};
+    FillPolygon(dc, inner, 5, GetSysColor(enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+}
+
+HFONT BoldFontOf(HDC dc) {
+    LOGFONT lf{};
+    GetObject(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirect(&lf);
+}
+
+void PaintCommandLink(HWND h, HDC dc, TButtonState& s, const String& text, RECT rc, bool enabled) {
+    bool isDefault = IsDefaultType(TypeOf(h));
+    RECT fr = rc;
+    if (isDefault) {
+        FrameRect(dc, &fr, GetSysColorBrush(COLOR_WINDOWFRAME));
+        fr.Inflate(-1, -1);
+    }
+    // Flat at rest; raised under the mouse, sunken while pressed.
+    if (s.Pushed) DrawEdge(dc, &fr, EDGE_SUNKEN, BF_RECT);
+    else if (s.Hot || s.Focus) DrawEdge(dc, &fr, EDGE_RAISED, BF_RECT);
+    RECT cr = rc;
+    cr.Inflate(-kLinkMargin, -kLinkMargin);
+    if (s.Pushed) cr.Offset(1, 1);
+    HFONT bold = BoldFontOf(dc);
+    HGDIOBJ old = SelectObject(dc, bold);
+    RECT tr(cr.Left + kGlyph + kLinkMargin, cr.Top, cr.Right, cr.Bottom);
+    RECT calc = tr;
+    DrawText(dc, text.c_str(), int(text.size()), &calc, DT_LEFT | DT_WORDBREAK | DT_CALCRECT);
+    SelectObject(dc, old);
+    RECT nr = tr;
+    if (!s.Note.empty()) DrawText(dc, s.Note.c_str(), int(s.Note.size()), &nr, DT_LEFT | DT_WORDBREAK | DT_CALCRECT);
+    // Without a note the caption sits in the middle; with one the two start at the top.
+    int top = s.Note.empty() ? cr.Top + std::max(0, (cr.Height() - calc.Height()) / 2) : cr.Top;
+    int glyphTop = s.Note.empty() ? top + (calc.Height() - kGlyph) / 2 : top;
+    if (s.Shield) DrawShield(dc, cr.Left, glyphTop, enabled);
+    else DrawLinkArrow(dc, cr.Left, glyphTop, enabled);
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    tr.Top = top;
+    tr.Bottom = top + calc.Height();
+    SelectObject(dc, bold);
+    DrawText(dc, text.c_str(), int(text.size()), &tr, DT_LEFT | DT_WORDBREAK);
+    SelectObject(dc, old);
+    DeleteObject(bold);
+    if (!s.Note.empty()) {
+        RECT note(tr.Left, tr.Bottom + 2, cr.Right, cr.Bottom);
+        DrawText(dc, s.Note.c_str(), int(s.Note.size()), &note, DT_LEFT | DT_WORDBREAK);
+    }
+    if (s.Focus) {
+        RECT f = rc;
+        f.Inflate(-3, -3);
+        DrawFocusRect(dc, &f);
+    }
+}
+
 void Paint(HWND h, HDC dc) {
     TButtonState* s = StateOf(h);
     if (!s) return;
@@ -157,10 +269,13 @@ void Paint(HWND h, HDC dc) {
     String text = TextOf(h);
     HBRUSH bg = Background(h, dc);
 
-    if (IsPushType(t) || (IsCheckType(t) && (style & BS_PUSHLIKE))) {
+    if (IsLinkType(t)) {
+        FillRect(dc, &rc, bg);
+        PaintCommandLink(h, dc, *s, text, rc, enabled);
+    } else if (IsPushType(t) || (IsCheckType(t) && (style & BS_PUSHLIKE))) {
         FillRect(dc, &rc, bg);
         RECT r = rc;
-        bool isDefault = t == BS_DEFPUSHBUTTON;
+        bool isDefault = IsDefaultType(t);
         bool down = s->Pushed || (IsCheckType(t) && s->Check == BST_CHECKED);
         if (isDefault) {
             FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -174,8 +289,34 @@ void Paint(HWND h, HDC dc) {
             DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? UINT(DFCS_PUSHED) : 0u));
         }
         RECT tr = rc;
+        if (IsSplitType(t)) {
+            RECT drop = DropRect(h, *s);
+            if (!(s->SplitStyle & BCSS_NOSPLIT)) {
+                if (s->SplitStyle & BCSS_ALIGNLEFT) tr.Left = drop.Right;
+                else tr.Right = drop.Left;
+                // An etched line parts the drop-down from the main part.
+                int x = (s->SplitStyle & BCSS_ALIGNLEFT) ? drop.Right - 1 : drop.Left - 1;
+                RECT line(x, r.Top + 3, x + 2, r.Bottom - 3);
+                DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
+            }
+            RECT part = drop;
+            part.Inflate(-2, -2);
+            if (s->DropPushed && !s->Pushed) DrawEdge(dc, &part, BDR_SUNKENOUTER, BF_RECT);
+            if (s->DropPushed || down) part.Offset(1, 1);
+            if (s->SplitStyle & BCSS_NOSPLIT) part.Left = part.Right - kSplitWidth;
+            DrawDropArrow(dc, part, enabled);
+        }
         tr.Inflate(-4, -2);
         if (down) tr.Offset(1, 1);
+        if (s->Shield) {
+            // The shield leads the caption; the two are centred together.
+            SIZE ext{};
+            GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &ext);
+            int x = tr.Left + std::max(0, (tr.Width() - kGlyph - 4 - int(ext.cx)) / 2);
+            DrawShield(dc, x, tr.Top + (tr.Height() - kGlyph) / 2, enabled);
+            tr.Left = x + kGlyph + 4;
+            tr.Right = std::max(tr.Left, tr.Left + int(ext.cx) + 1);
+        }
         DrawLabel(dc, text, tr, TextFormat(style, DT_CENTER), enabled);
         if (s->Focus) {
             RECT fr = rc;
@@ -235,6 +376,33 @@ void Paint(HWND h, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
+LRESULT PressButton(HWND h, TButtonState& s, DWORD t) {
+    if (t == BS_GROUPBOX) return 0;
+    s.Tracking = true;
+    SetCapture(h);
+    if (GetFocus() != h) SetFocus(h);
+    SetPushed(h, true);
+    return 0;
+}
+
+// The drop-down part shows pressed while the parent answers BCN_DROPDOWN (typically by showing a
+// menu below the button); no click follows.
+void DropDown(HWND h, TButtonState& s) {
+    if (GetFocus() != h) SetFocus(h);
+    if (!IsWindow(h)) return;
+    s.DropPushed = true;
+    Redraw(h);
+    UpdateWindow(h);
+    if (HWND parent = GetParent(h)) {
+        NMBCDROPDOWN nm{{h, UINT_PTR(GetWindowLongPtr(h, GWLP_ID)), BCN_DROPDOWN}, DropRect(h, s)};
+        SendMessage(parent, WM_NOTIFY, WPARAM(nm.hdr.idFrom), reinterpret_cast<LPARAM>(&nm));
+    }
+    if (TButtonState* alive = IsWindow(h) ? StateOf(h) : nullptr) {
+        alive->DropPushed = false;
+        Redraw(h);
+    }
+}
+
 LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     TButtonState* s = StateOf(h);
     LRESULT r;
@@ -244,8 +412,9 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_GETDLGCODE:
         switch (t) {
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_PUSHBUTTON: case BS_PUSHBOX: case BS_OWNERDRAW: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON: case BS_DEFSPLITBUTTON: case BS_DEFCOMMANDLINK: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON: case BS_PUSHBOX: case BS_OWNERDRAW: case BS_SPLITBUTTON: case BS_COMMANDLINK:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
         case BS_GROUPBOX: return DLGC_STATIC;
         default: return DLGC_BUTTON;
@@ -283,19 +452,31 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (StyleOf(h) & BS_NOTIFY) NotifyParent(h, BN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+        if (IsSplitType(t) && !s->Tracking && DropRect(h, *s).Contains(TPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)))) {
+            DropDown(h, *s);
+            return 0;
+        }
+        if (msg == WM_LBUTTONDOWN) return PressButton(h, *s, t);
         if ((StyleOf(h) & BS_NOTIFY) || IsRadioType(t) || t == BS_OWNERDRAW) {
             NotifyParent(h, BN_DOUBLECLICKED);
             return 0;
         }
-        [[fallthrough]];
-    case WM_LBUTTONDOWN:
-        if (t == BS_GROUPBOX) return 0;
-        s->Tracking = true;
-        SetCapture(h);
-        if (GetFocus() != h) SetFocus(h);
-        SetPushed(h, true);
+        return PressButton(h, *s, t);
+    case WM_MOUSELEAVE:
+        if (s->Hot) {
+            s->Hot = false;
+            Redraw(h);
+        }
         return 0;
     case WM_MOUSEMOVE:
+        // Command links and split buttons light up under the mouse.
+        if (!s->Hot && (IsLinkType(t) || IsSplitType(t))) {
+            s->Hot = true;
+            TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, h, 0};
+            TrackMouseEvent(&tme);
+            Redraw(h);
+        }
         if (s->Tracking) {
             RECT rc;
             GetClientRect(h, &rc);
@@ -364,8 +545,9 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     }
     case BM_SETSTATE: SetPushed(h, w != 0); return 0;
     case BM_SETSTYLE: {
+        // Only the type changes; word wrap, alignment and the rest stay as they were.
         DWORD st = StyleOf(h);
-        DWORD ns = (st & ~DWORD(0xFFFF)) | (DWORD(w) & 0xFFFF);
+        DWORD ns = (st & ~BS_TYPEMASK) | (DWORD(w) & BS_TYPEMASK);
         SetWindowLongPtr(h, GWL_STYLE, LONG_PTR(ns));
         if (l) Redraw(h);
         return 0;
@@ -373,6 +555,50 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case BM_CLICK:
         if (IsWindowEnabled(h) && t != BS_GROUPBOX) Click(h);
         return 0;
+    case BCM_SETNOTE:
+        if (!IsLinkType(t)) return FALSE;
+        s->Note = l ? String(reinterpret_cast<LPCWSTR>(l)) : String();
+        Redraw(h);
+        return TRUE;
+    case BCM_GETNOTELENGTH: return IsLinkType(t) ? LRESULT(s->Note.size()) : 0;
+    case BCM_GETNOTE: {
+        // wParam points at the buffer's size in characters; too small a buffer gets the size needed.
+        auto* size = reinterpret_cast<DWORD*>(w);
+        auto* buf = reinterpret_cast<LPWSTR>(l);
+        if (!IsLinkType(t) || !size) return FALSE;
+        if (!buf || *size < s->Note.size() + 1) {
+            *size = DWORD(s->Note.size() + 1);
+            return FALSE;
+        }
+        std::copy(s->Note.begin(), s->Note.end(), buf);
+        buf[s->Note.size()] = 0;
+        return TRUE;
+    }
+    case BCM_SETSHIELD:
+        s->Shield = l != 0;
+        Redraw(h);
+        return 1;
+    case BCM_SETDROPDOWNSTATE:
+        if (!IsSplitType(t)) return FALSE;
+        s->DropPushed = w != 0;
+        Redraw(h);
+        return TRUE;
+    case BCM_SETSPLITINFO:
+    case BCM_GETSPLITINFO: {
+        auto* si = reinterpret_cast<BUTTON_SPLITINFO*>(l);
+        if (!IsSplitType(t) || !si) return FALSE;
+        if (msg == BCM_GETSPLITINFO) {
+            if (si->mask & BCSIF_STYLE) si->uSplitStyle = s->SplitStyle;
+            if (si->mask & BCSIF_SIZE) si->size = SIZE(s->SplitWidth > 0 ? s->SplitWidth : kSplitWidth, 0);
+            if (si->mask & (BCSIF_GLYPH | BCSIF_IMAGE)) si->himlGlyph = s->SplitGlyph;
+            return TRUE;
+        }
+        if (si->mask & BCSIF_STYLE) s->SplitStyle = si->uSplitStyle;
+        if (si->mask & BCSIF_SIZE) s->SplitWidth = std::max(0, int(si->size.cx));
+        if (si->mask & (BCSIF_GLYPH | BCSIF_IMAGE)) s->SplitGlyph = si->himlGlyph;
+        Redraw(h);
+        return TRUE;
+    }
     default: return DefWindowProc(h, msg, w, l);
     }
 }

@@ -1,7 +1,8 @@
 // The header control: sections side by side in display order. Dragging a divider resizes the
 // section to its left (HDN_BEGINTRACK may veto, HDN_TRACK follows, HDN_ENDTRACK ends); a
 // click on a section with HDS_BUTTONS presses it and reports HDN_ITEMCLICK; with
-// HDS_DRAGDROP a section dragged sideways is reordered (HDN_BEGINDRAG / HDN_ENDDRAG).
+// HDS_DRAGDROP a section dragged sideways is reordered (HDN_BEGINDRAG / HDN_ENDDRAG). A section
+// with HDF_IMAGE shows its image-list image left of its text.
 
 #include "win/WcCommon.h"
 #include "win/CommCtrl.h"
@@ -26,7 +27,7 @@ struct THeaderState {
     std::vector<TItem> Items;
     std::vector<int> Order; // display position -> item index
     HFONT Font = nullptr;
-    LPARAM Images = 0;
+    HIMAGELIST Images = nullptr;
     TMode Mode = hmNone;
     int Item = -1;      // the item pressed, tracked or dragged
     bool Inside = false;
@@ -37,6 +38,7 @@ struct THeaderState {
 
 constexpr int kGrip = 4; // half-width of a divider's hit zone
 constexpr int kDragStart = 4;
+constexpr int kImageGap = 3; // between a section's image and its text
 
 THeaderState* StateOf(HWND h) { return reinterpret_cast<THeaderState*>(GetWindowLongPtr(h, 0)); }
 DWORD StyleOf(HWND h) { return DWORD(GetWindowLongPtr(h, GWL_STYLE)); }
@@ -122,9 +124,20 @@ void Paint(HWND h, HDC dc) {
         RECT tr = r;
         tr.Inflate(-6, 0);
         if (pressed) tr.Offset(1, 1);
+        // The image stays inside its section however narrow the section gets.
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+        if ((it.Fmt & HDF_IMAGE) && it.Image >= 0 && it.Image < ImageList_GetImageCount(s->Images)) {
+            int cx = 0, cy = 0;
+            ImageList_GetIconSize(s->Images, &cx, &cy);
+            s->Images->Draw(it.Image, dc, tr.Left, tr.Top + (r.Height() - cy) / 2, ILD_TRANSPARENT, IsWindowEnabled(h) != 0);
+            tr.Left += cx + kImageGap;
+        }
         UINT just = (it.Fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (it.Fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
         SetTextColor(dc, GetSysColor(s->Hot == idx && (style & HDS_HOTTRACK) ? COLOR_HOTLIGHT : COLOR_BTNTEXT));
-        DrawText(dc, it.Text.c_str(), int(it.Text.size()), &tr, just | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        if (tr.Right > tr.Left)
+            DrawText(dc, it.Text.c_str(), int(it.Text.size()), &tr, just | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        RestoreDC(dc, saved);
     }
     if (!(style & HDS_FLAT) && right < cr.Right) {
         RECT rest(right, 0, cr.Right, cr.Bottom);
@@ -429,11 +442,12 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return TRUE;
     }
     case HDM_SETIMAGELIST: {
-        LPARAM old = s->Images;
-        s->Images = l;
-        return old;
+        HIMAGELIST old = s->Images;
+        s->Images = reinterpret_cast<HIMAGELIST>(l);
+        Redraw(h);
+        return reinterpret_cast<LRESULT>(old);
     }
-    case HDM_GETIMAGELIST: return s->Images;
+    case HDM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s->Images);
     default: return DefWindowProc(h, msg, w, l);
     }
 }

@@ -2,6 +2,8 @@
 // track tell the parent SB_LINE*/SB_PAGE* and repeat while the button is held over the same
 // part; dragging the thumb reports SB_THUMBTRACK and SB_THUMBPOSITION; every gesture ends with
 // SB_ENDSCROLL. The parent moves the position (SBM_SETPOS / SetScrollInfo), as on the platform.
+// With SBS_SIZEGRIP or SBS_SIZEBOX the bar is a size box instead: dragging it sizes the
+// top-level window by its bottom-right corner.
 
 #include "win/WcCommon.h"
 #include "win/CommCtrl.h"
@@ -166,7 +168,16 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     if (!s) return DefWindowProc(h, msg, w, l);
     switch (msg) {
     case WM_NCHITTEST:
-        if (GetWindowLongPtr(h, GWL_STYLE) & SBS_SIZEGRIP) return HTBOTTOMRIGHT;
+        if (GetWindowLongPtr(h, GWL_STYLE) & (SBS_SIZEGRIP | SBS_SIZEBOX)) return HTBOTTOMRIGHT;
+        return DefWindowProc(h, msg, w, l);
+    case WM_NCLBUTTONDOWN:
+        // The grip sizes the window it sits in, as that window's own corner would: only a sizable one.
+        if ((GetWindowLongPtr(h, GWL_STYLE) & (SBS_SIZEGRIP | SBS_SIZEBOX)) && w == WPARAM(HTBOTTOMRIGHT)) {
+            HWND top = GetAncestor(h, GA_ROOT);
+            if (top && top != h && (GetWindowLongPtr(top, GWL_STYLE) & WS_THICKFRAME))
+                SendMessage(top, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, l);
+            return 0;
+        }
         return DefWindowProc(h, msg, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: return wc::PaintMessage(h, w, &Paint);

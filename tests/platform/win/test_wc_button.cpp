@@ -217,4 +217,79 @@ TEST_F(WcButtonTest, ProgressRangePositionAndStep) {
     UpdateWindow(pb); // paints without trouble
 }
 
+// A split button: the drop-down part reports BCN_DROPDOWN on the press (with the part's
+// rectangle) and no click; the rest clicks as a push button does. The split styles move or
+// remove the part.
+TEST_F(WcButtonTest, SplitButtonPartsReportDropDownOrClick) {
+    HWND b = Button(BS_SPLITBUTTON, Bounds(10, 10, 120, 30), 21, u"Save");
+    std::vector<RECT> drops;
+    bool noCaptureDuring = false;
+    Handler() = [&](HWND h, UINT m, WPARAM, LPARAM l, LRESULT& r) {
+        auto* nm = reinterpret_cast<NMBCDROPDOWN*>(l);
+        if (h != Parent || m != WM_NOTIFY || nm->hdr.hwndFrom != b || nm->hdr.code != BCN_DROPDOWN) return false;
+        EXPECT_EQ(nm->hdr.idFrom, 21u);
+        drops.push_back(nm->rcButton);
+        noCaptureDuring = GetCapture() == nullptr; // no capture held while the parent shows its menu
+        r = 0;
+        return true;
+    };
+    Driver.ProcessMessages();
+    struct Case {
+        UINT SplitStyle;
+        int SplitWidth;
+        int X;
+        bool Drops;
+        RECT Part;
+    } cases[] = {{0, 0, 112, true, RECT(104, 0, 120, 30)},     {0, 0, 60, false, RECT()},
+                 {0, 30, 95, true, RECT(90, 0, 120, 30)},      {BCSS_ALIGNLEFT, 0, 5, true, RECT(0, 0, 16, 30)},
+                 {BCSS_ALIGNLEFT, 0, 112, false, RECT()},      {BCSS_NOSPLIT, 0, 30, true, RECT(0, 0, 120, 30)}};
+    for (auto& k : cases) {
+        BUTTON_SPLITINFO si{BCSIF_STYLE | BCSIF_SIZE, nullptr, k.SplitStyle, SIZE(k.SplitWidth, 0)};
+        ASSERT_TRUE(SendMessage(b, BCM_SETSPLITINFO, 0, reinterpret_cast<LPARAM>(&si)));
+        drops.clear();
+        Log().Clear();
+        Driver.AdvanceTime(1000);
+        Driver.Click(b, k.X, 15);
+        EXPECT_EQ(drops.size(), k.Drops ? 1u : 0u) << k.X;
+        if (k.Drops && !drops.empty()) {
+            EXPECT_EQ(drops[0], k.Part) << k.X;
+            EXPECT_TRUE(noCaptureDuring);
+        }
+        EXPECT_EQ(Commands(b), k.Drops ? std::vector<WORD>{} : std::vector<WORD>{BN_CLICKED}) << k.X;
+        EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+    }
+    BUTTON_SPLITINFO got{BCSIF_STYLE | BCSIF_SIZE};
+    SendMessage(b, BCM_GETSPLITINFO, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.uSplitStyle, BCSS_NOSPLIT);
+    EXPECT_EQ(got.size.cx, 16);
+    // Split buttons and command links are push buttons to the dialog keys.
+    EXPECT_EQ(SendMessage(b, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+    HWND def = Button(BS_DEFCOMMANDLINK, Bounds(10, 50, 200, 50), 22);
+    EXPECT_EQ(SendMessage(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+}
+
+TEST_F(WcButtonTest, CommandLinkNoteAndStyleChanges) {
+    HWND link = Button(BS_COMMANDLINK, Bounds(10, 10, 220, 60), 31, u"Install");
+    HWND push = Button(BS_PUSHBUTTON | BS_MULTILINE | BS_LEFT, Bounds(10, 80, 90, 40), 32);
+    EXPECT_FALSE(SendMessage(push, BCM_SETNOTE, 0, reinterpret_cast<LPARAM>(u"x")));
+    EXPECT_TRUE(SendMessage(link, BCM_SETNOTE, 0, reinterpret_cast<LPARAM>(u"Copies the files")));
+    EXPECT_EQ(SendMessage(link, BCM_GETNOTELENGTH, 0, 0), 16);
+    // Too small a buffer is refused with the size needed; a big enough one gets the note.
+    Char buf[32]{};
+    DWORD size = 4;
+    EXPECT_FALSE(SendMessage(link, BCM_GETNOTE, reinterpret_cast<WPARAM>(&size), reinterpret_cast<LPARAM>(buf)));
+    EXPECT_EQ(size, 17u);
+    size = 32;
+    EXPECT_TRUE(SendMessage(link, BCM_GETNOTE, reinterpret_cast<WPARAM>(&size), reinterpret_cast<LPARAM>(buf)));
+    EXPECT_EQ(String(buf), u"Copies the files");
+    Driver.ProcessMessages();
+    Log().Clear();
+    Driver.Click(link, 100, 30);
+    EXPECT_EQ(Commands(link), std::vector<WORD>{BN_CLICKED});
+    // BM_SETSTYLE changes the type alone.
+    SendMessage(push, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(DWORD(GetWindowLong(push, GWL_STYLE)) & 0xFFFF, BS_DEFPUSHBUTTON | BS_MULTILINE | BS_LEFT);
+    UpdateWindow(Parent);
+}
+
 } // namespace

@@ -116,4 +116,38 @@ TEST_F(WcScrollBarTest, PositionAndRangeMessages) {
     UpdateWindow(Bar);
 }
 
+// A size grip in the corner of a window sizes that window by its corner; the sizes it passes
+// through are the window manager's own (WM_SIZING), and a window without a sizing border stays.
+TEST_F(WmTest, SizeGripDragResizesTheTopLevelWindow) {
+    EnsureSystemClasses();
+    struct Case {
+        DWORD Style;
+        bool Resizes;
+    } cases[] = {{WS_OVERLAPPEDWINDOW | WS_VISIBLE, true},
+                 {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, false},
+                 {WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, false}};
+    for (auto& k : cases) {
+        HWND top = Top(k.Style, Bounds(60, 60, 300, 200));
+        if (k.Style & WS_MAXIMIZE) ShowWindow(top, SW_MAXIMIZE);
+        RECT cr{};
+        GetClientRect(top, &cr);
+        HWND grip = CreateWindowEx(0, WC_SCROLLBAR, u"", WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, cr.Right - 16,
+                                   cr.Bottom - 16, 16, 16, top, nullptr, nullptr, nullptr);
+        Driver.ProcessMessages();
+        RECT before{}, after{};
+        GetWindowRect(top, &before);
+        Log().Clear();
+        Driver.AdvanceTime(1000);
+        Driver.Drag(grip, TPoint(8, 8), TPoint(8 + 40, 8 + 25), 4);
+        GetWindowRect(top, &after);
+        EXPECT_EQ(after.Left, before.Left) << k.Style;
+        EXPECT_EQ(after.Top, before.Top);
+        EXPECT_EQ(after.Width() - before.Width(), k.Resizes ? 40 : 0) << k.Style;
+        EXPECT_EQ(after.Height() - before.Height(), k.Resizes ? 25 : 0) << k.Style;
+        EXPECT_EQ(Log().Has(top, WM_SIZING), k.Resizes);
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(top);
+    }
+}
+
 } // namespace
