@@ -1,8 +1,15 @@
 #include "vcl/Buttons.h"
 
+#include "vcl/Themes.h"
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
+
+// A speed button has no window for a style hook to watch, so it asks the active style itself.
+static bool SpeedButtonStyled(const TControl* Button, TStyleElement Element) {
+    return TStyleManager::IsCustomStyleActive() && Button->StyleElements().Contains(Element) &&
+           !Button->ComponentState().Contains(csDesigning);
+}
 
 PUBLISHED(TSpeedButton) {
     b.property(u"AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).defaultValue(false);
@@ -151,12 +158,13 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TSpeedButton::MouseEnter() {
     FMouseInControl = true;
-    if (FFlat && Enabled()) Invalidate();
+    // A styled button has a hot face even when it is not flat.
+    if ((FFlat || SpeedButtonStyled(this, seClient)) && Enabled()) Invalidate();
 }
 
 void TSpeedButton::MouseLeave() {
     FMouseInControl = false;
-    if (FFlat) Invalidate();
+    if (FFlat || SpeedButtonStyled(this, seClient)) Invalidate();
 }
 
 void TSpeedButton::Paint() {
@@ -166,18 +174,32 @@ void TSpeedButton::Paint() {
     TButtonState st = enabled ? FState : bsDisabled;
     if (FDown && enabled) st = bsExclusive;
     bool pressed = st == bsDown || st == bsExclusive;
+    bool hot = FMouseInControl && enabled;
+    bool styledFace = SpeedButtonStyled(this, seClient), styledFont = SpeedButtonStyled(this, seFont);
+    TCustomStyleServices* style = StyleServices();
     if (!FTransparent || !FFlat) {
-        c->Brush()->SetColor(clBtnFace);
+        c->Brush()->SetColor(styledFace ? StyledControlColor(clBtnFace) : TColor(clBtnFace));
         c->FillRect(r);
     }
     HDC dc = c->Handle();
-    if (!FFlat) {
+    if (styledFace) {
+        // Flat buttons are tool-bar buttons that show only while hot or down; the others push buttons.
+        if (!FFlat) {
+            TThemedButton e = !enabled ? tbPushButtonDisabled : pressed ? tbPushButtonPressed
+                              : hot ? tbPushButtonHot : tbPushButtonNormal;
+            style->DrawElement(dc, style->GetElementDetails(e), r);
+        } else if (enabled && (pressed || hot)) {
+            TThemedToolBar e = st == bsExclusive ? (hot ? ttbButtonCheckedHot : ttbButtonChecked)
+                               : st == bsDown ? ttbButtonPressed : ttbButtonHot;
+            style->DrawElement(dc, style->GetElementDetails(e), r);
+        }
+    } else if (!FFlat) {
         DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? UINT(DFCS_PUSHED) : 0u));
     } else if (pressed || (FMouseInControl && enabled)) {
         TRect fr = r;
         DrawEdge(dc, &fr, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     }
-    if (st == bsExclusive && FFlat) {
+    if (st == bsExclusive && FFlat && !styledFace) {
         // A down flat button shows a lighter face like the classic toolbar.
         TRect in = r;
         in.Inflate(-1, -1);
@@ -226,7 +248,13 @@ void TSpeedButton::Paint() {
         SelectObject(dc, Font()->Handle());
         SetBkMode(dc, TRANSPARENT);
         TRect at(tp.X, tp.Y, tp.X + tw, tp.Y + th);
-        if (!enabled) {
+        if (styledFont) {
+            TStyleFont f = FFlat ? (!enabled ? sfToolItemTextDisabled : pressed ? sfToolItemTextSelected
+                                    : hot ? sfToolItemTextHot : sfToolItemTextNormal)
+                                 : (!enabled ? sfButtonTextDisabled : pressed ? sfButtonTextPressed
+                                    : hot ? sfButtonTextHot : sfButtonTextNormal);
+            SetTextColor(dc, ColorToRGB(style->GetStyleFontColor(f)));
+        } else if (!enabled) {
             TRect sh = at;
             sh.Offset(1, 1);
             SetTextColor(dc, ColorToRGB(clBtnHighlight));

@@ -722,6 +722,8 @@ void TControl::SetStyleElements(TStyleElements Value) {
     FStyleElements = Value;
     UpdateStyleElements();
     Perform(CM_STYLECHANGED, 0, 0);
+    // What the style paints of the control changed: show it now, not at the next paint.
+    Invalidate();
 }
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {

@@ -1,6 +1,7 @@
 #include "vcl/StdButtons.h"
 
 #include "vcl/Graphics.h"
+#include "vcl/Themes.h"
 #include "vcl/TypInfo.h"
 #include "win/CommCtrl.h"
 
@@ -414,6 +415,12 @@ void TCustomGroupBox::Dispatch(TMessage& M) {
 // ---------------------------------------------------------------------------------------------
 // TCustomLabel
 IMPLEMENT_CLASS(TCustomLabel)
+
+// A label has no window for a style hook to watch, so it asks the active style itself.
+static bool LabelStyled(const TControl* Label, TStyleElement Element) {
+    return TStyleManager::IsCustomStyleActive() && Label->StyleElements().Contains(Element) &&
+           !Label->ComponentState().Contains(csDesigning);
+}
 PUBLISHED(TLabel) {
     b.property(u"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).defaultValue(taLeftJustify);
     b.property(u"AutoSize", &TCustomLabel::AutoSizeProp, &TCustomLabel::SetAutoSizeProp).defaultValue(true);
@@ -464,7 +471,10 @@ void TCustomLabel::DoDrawText(HDC DC, TRect& Rect, UINT Flags) {
     if ((Flags & DT_CALCRECT) && (text.empty() || (FShowAccelChar && text == u"&"))) text = u" ";
     SelectObject(DC, Font()->Handle());
     SetBkMode(DC, TRANSPARENT);
-    if (!Enabled()) {
+    if (LabelStyled(this, seFont)) {
+        TStyleFont font = Enabled() ? sfTextLabelNormal : sfTextLabelDisabled;
+        SetTextColor(DC, ColorToRGB(StyleServices()->GetStyleFontColor(font)));
+    } else if (!Enabled()) {
         // The classic disabled look: the text embossed in highlight under shadow.
         TRect r = Rect;
         r.Offset(1, 1);
@@ -481,7 +491,7 @@ void TCustomLabel::Paint() {
     TCanvas* c = Canvas();
     TRect r = ClientRect();
     if (!FTransparent) {
-        c->Brush()->SetColor(Color());
+        c->Brush()->SetColor(LabelStyled(this, seClient) ? StyledControlColor(Color()) : Color());
         c->FillRect(r);
     }
     c->Font()->Assign(Font());

@@ -243,7 +243,15 @@ void PaintBox(HDC DC, const TRecipe& Rc, const TRect& R, bool Vertical, bool Ell
     HRGN rgn = nullptr;
     if (Ellipse) rgn = CreateEllipticRgn(R.Left, R.Top, R.Right + 1, R.Bottom + 1);
     else if (radius > 0) rgn = CreateRoundRectRgn(R.Left, R.Top, R.Right + 1, R.Bottom + 1, radius * 2, radius * 2);
-    if (rgn) ExtSelectClipRgn(DC, rgn, RGN_AND);
+    if (rgn) {
+        // A clip region is in device coordinates and the shape in logical ones: a graphic
+        // control paints through a moved viewport.
+        POINT org{0, 0};
+        LPtoDP(DC, &org, 1);
+        OffsetRgn(rgn, org.X, org.Y);
+        ExtSelectClipRgn(DC, rgn, RGN_AND);
+        OffsetRgn(rgn, -org.X, -org.Y);
+    }
     if (Rc.Fill == fkSolid && Rc.Fill1 != clNone) {
         TGdiBrush b(Rc.Fill1);
         FillRect(DC, &R, b.H);

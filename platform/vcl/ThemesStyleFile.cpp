@@ -219,7 +219,8 @@ void BuildDefaults(TStyleData& S, TPalette& P) {
         R[key + ".disabled"] = disabled;
     };
     TRecipe pressed = Raised(pressedBase, Darken(accent, 15), P);
-    std::swap(pressed.Fill1, pressed.Fill2);
+    // A pressed face is the raised one turned upside down; a flat face has nothing to turn.
+    if (pressed.Fill != fkSolid) std::swap(pressed.Fill1, pressed.Fill2);
     pressed.Highlight = clNone;
     TRecipe disabled = Flat(disabledFace, disabledBorder, r);
     states4("button.push", Raised(face, border, P), Raised(hotBase, accent, P), pressed, disabled);
