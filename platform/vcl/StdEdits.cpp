@@ -1,6 +1,7 @@
 // Edits, memos, list boxes and combo boxes on the system window classes.
 
 #include "vcl/StdEdits.h"
+#include "vcl/Menus.h"
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
@@ -122,11 +123,29 @@ void TCustomEdit::DestroyWnd() {
     TWinControl::DestroyWnd();
 }
 
+// A popup menu of the control's own wins; without one the edit's own menu shows, after
+// OnContextPopup had its say.
+static bool EditContextMenu(TWinControl* Control, TMessage& M, const std::function<void(TPoint, bool&)>& ContextPopup,
+                            const std::function<void()>& Default) {
+    TPopupMenu* pm = Control->PopupMenu();
+    if (M.Result != 0 || (pm && pm->AutoPopup())) return false;
+    TPoint pt(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
+    TPoint local = (pt.X == -1 && pt.Y == -1) ? TPoint(-1, -1) : Control->ScreenToClient(pt);
+    bool handled = false;
+    ContextPopup(local, handled);
+    if (!handled) Default();
+    M.Result = 1;
+    return true;
+}
+
 void TCustomEdit::Dispatch(TMessage& M) {
     if (M.Msg == CN_COMMAND) {
         if (HIWORD(M.WParam) == EN_CHANGE && !FCreating) Change();
         return;
     }
+    if (M.Msg == WM_CONTEXTMENU &&
+        EditContextMenu(this, M, [this](TPoint P, bool& H) { DoContextPopup(P, H); }, [this, &M] { DefaultHandler(M); }))
+        return;
     TWinControl::Dispatch(M);
 }
 
@@ -566,6 +585,46 @@ void TCustomListBox::MeasureItem(int Index, int& Height) {
     if (OnMeasureItem) OnMeasureItem(this, Index, Height);
 }
 
+namespace {
+// One typed character against the prefix so far: a pause starts a new prefix, Backspace takes
+// the last character back. False for keys that are no part of a search.
+bool ExtendFilter(String& Filter, UInt64& LastTime, Char Key) {
+    if (Key < 32 && Key != 8) return false;
+    UInt64 now = GetTickCount64();
+    if (now - LastTime >= TypeAheadDelay) Filter.clear();
+    LastTime = now;
+    if (Key == 8) {
+        if (!Filter.empty()) Filter.pop_back();
+    } else {
+        Filter += Key;
+    }
+    return true;
+}
+} // namespace
+
+int TCustomListBox::DoFindData(const String& Value) {
+    int index = -1;
+    if (OnDataFind) OnDataFind(this, Value, index);
+    return index;
+}
+
+void TCustomListBox::KeyPress(Char& Key) {
+    inherited::KeyPress(Key);
+    if (!FAutoComplete || !HandleAllocated() || !ExtendFilter(FFilter, FLastTime, Key)) return;
+    // The list's own one-letter search must not run after ours.
+    Key = 0;
+    if (FFilter.empty()) return;
+    int found = IsVirtual() ? DoFindData(FFilter)
+                            : int(SendMessage(FHandle, LB_FINDSTRING, WPARAM(-1), LPARAM(FFilter.c_str())));
+    if (found < 0 || found >= Count()) return;
+    if (FMultiSelect) {
+        SendMessage(FHandle, LB_SETSEL, FALSE, -1);
+        SendMessage(FHandle, LB_SETSEL, TRUE, found);
+    }
+    SetItemIndex(found);
+    if (OnClick) OnClick(this);
+}
+
 void TCustomListBox::DeleteString(int Index) {
     if (IsVirtual()) return;
     if (HandleAllocated()) SendMessage(FHandle, LB_DELETESTRING, WPARAM(Index), 0);
@@ -909,6 +968,13 @@ void TCustomComboBox::ComboWndProc(TMessage& M, HWND ComboWnd, WNDPROC ComboProc
         if (DoKeyPress(reinterpret_cast<TWMKey&>(M))) return;
     } else if (M.Msg == WM_KEYUP || M.Msg == WM_SYSKEYUP) {
         if (DoKeyUp(reinterpret_cast<TWMKey&>(M))) return;
+    } else if (M.Msg == WM_CONTEXTMENU && ComboWnd == FEditHandle) {
+        // The combo box's own popup menu (or OnContextPopup) before the edit's menu.
+        if (EditContextMenu(this, M, [this](TPoint P, bool& H) { DoContextPopup(P, H); },
+                            [&] { M.Result = CallWindowProc(ComboProc, ComboWnd, M.Msg, M.WParam, M.LParam); }))
+            return;
+        M.Result = Perform(WM_CONTEXTMENU, WPARAM(FHandle), M.LParam);
+        return;
     }
     M.Result = CallWindowProc(ComboProc, ComboWnd, M.Msg, M.WParam, M.LParam);
 }
@@ -957,6 +1023,19 @@ void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Sta
     }
     DefaultDrawItem(FCanvas.get(), Rect, Index < FItems->Count() ? FItems->Get(Index) : String(), State);
 }
+void TCustomComboBox::KeyPress(Char& Key) {
+    inherited::KeyPress(Key);
+    // Editable styles search by the edit's text; a drop-down list by the characters typed.
+    if (!FAutoComplete || !HandleAllocated() || FEditHandle) return;
+    if (!ExtendFilter(FFilter, FLastTime, Key)) return;
+    Key = 0;
+    if (FFilter.empty()) return;
+    int found = int(SendMessage(FHandle, CB_FINDSTRING, WPARAM(-1), LPARAM(FFilter.c_str())));
+    if (found < 0 || found == ItemIndex()) return;
+    SetItemIndex(found);
+    Select();
+}
+
 void TCustomComboBox::MeasureItem(int Index, int& Height) {
     if (OnMeasureItem) OnMeasureItem(this, Index, Height);
 }

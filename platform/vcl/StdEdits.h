@@ -29,6 +29,9 @@ inline constexpr TScrollStyle ssBoth = TScrollStyle::ssBoth;
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// Characters typed within this many milliseconds of each other extend a list's search prefix.
+inline constexpr UInt64 TypeAheadDelay = 500;
+
 using TDrawItemEvent = TEvent<TWinControl*, int, const TRect&, TOwnerDrawState>;
 using TMeasureItemEvent = TEvent<TWinControl*, int, int&>;
 using TLBGetDataEvent = TEvent<TWinControl*, int, String&>;
@@ -191,6 +194,9 @@ protected:
     void Dispatch(TMessage& Message) override;
     virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
     virtual void MeasureItem(int Index, int& Height);
+    void KeyPress(Char& Key) override;
+    // The index of the first item starting with Value (OnDataFind answers for virtual lists).
+    virtual int DoFindData(const String& Value);
     virtual void DeleteString(int Index);
     virtual void ResetContent();
     virtual LRESULT GetItemData(int Index);
@@ -216,6 +222,9 @@ protected:
     std::unique_ptr<TStringList> FSaveItems;
     std::vector<LRESULT> FSaveData;
     std::vector<int> FSaveSel;
+    // Type-ahead: the characters typed so far and when the last one came.
+    String FFilter;
+    UInt64 FLastTime = 0;
 };
 
 class TListBox : public TCustomListBox {
@@ -279,6 +288,7 @@ protected:
     virtual void ComboWndProc(TMessage& Message, HWND ComboWnd, WNDPROC ComboProc);
     virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
     virtual void MeasureItem(int Index, int& Height);
+    void KeyPress(Char& Key) override;
     virtual void Change();
     virtual void Select();
     virtual void DropDown();
@@ -299,6 +309,8 @@ protected:
     WNDPROC FEditInstance = nullptr, FDefEditProc = nullptr;
     std::unique_ptr<TStringList> FSaveItems;
     std::vector<LRESULT> FSaveData;
+    String FFilter;
+    UInt64 FLastTime = 0;
 
 private:
     void EditWndProc(TMessage& Message);

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -276,9 +279,55 @@ void SetSel(TEdit& e, int anchor, int caret) {
     PlaceCaret(e);
 }
 
+// The upper half of the OEM code page (437): what survives the trip to OEM and back.
+constexpr char16_t kOemHigh[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC,
+    0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310,
+    0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C,
+    0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF,
+    0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2,
+    0x25A0, 0x00A0};
+
+// ES_OEMCONVERT: text the OEM code page can hold comes back unchanged; anything else comes back
+// as the code page's default character, one per character (a surrogate pair is one).
+String OemRoundTrip(const String& s) {
+    String r;
+    r.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        Char c = s[i];
+        if (c < 0x80 || std::find(std::begin(kOemHigh), std::end(kOemHigh), char16_t(c)) != std::end(kOemHigh)) {
+            r += c;
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) ++i;
+        r += u'?';
+    }
+    return r;
+}
+
+// The text would outgrow the edit's buffer: the parent hears EN_ERRSPACE and nothing changes.
+bool CanHold(const TEdit& e, std::size_t newSize) {
+    if (newSize > wm::EditBufferLimit) return false;
+    try {
+        String probe;
+        probe.reserve(newSize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    (void)e;
+    return true;
+}
+
 // Replaces the selection by s; the user's input is limited and converted, and can be undone.
 bool ReplaceSel(TEdit& e, String s, bool undoable, bool limited) {
     DWORD st = e.Style();
+    if (st & ES_OEMCONVERT) s = OemRoundTrip(s);
     if (st & ES_UPPERCASE)
         for (auto& c : s) c = Char(std::towupper(wint_t(c)));
     if (st & ES_LOWERCASE)
@@ -298,6 +347,10 @@ bool ReplaceSel(TEdit& e, String s, bool undoable, bool limited) {
     }
     if (s.empty() && a == b) {
         if (maxed) Notify(e, EN_MAXTEXT);
+        return false;
+    }
+    if (!CanHold(e, e.Text.size() - std::size_t(b - a) + s.size())) {
+        Notify(e, EN_ERRSPACE);
         return false;
     }
     if (undoable) {
@@ -521,6 +574,40 @@ void Char_(TEdit& e, Char c) {
     ReplaceSel(e, c == u'\r' ? String(u"\r\n") : String(1, c), true, true);
 }
 
+// The edit's own context menu: the usual commands, each enabled when it would act. Commands go
+// back through the window's procedure, so a subclassing control sees them as messages.
+void ContextMenu(TEdit& e, LPARAM pos) {
+    HWND h = e.Wnd;
+    if (GetFocus() != h) SetFocus(h);
+    POINT p{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+    if (p.X == -1 && p.Y == -1) { // from the keyboard: the middle of the edit
+        RECT cr;
+        GetClientRect(h, &cr);
+        p = POINT{cr.Right / 2, cr.Bottom / 2};
+        ClientToScreen(h, &p);
+    }
+    bool ro = ReadOnly(e), pwd = (e.Style() & ES_PASSWORD) != 0;
+    bool sel = e.SelMin() != e.SelMax();
+    bool all = e.SelMin() == 0 && e.SelMax() == int(e.Text.size());
+    bool clip = IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
+    HMENU m = CreatePopupMenu();
+    auto add = [m](UINT id, const Char* text, bool on) { AppendMenu(m, MF_STRING | (on ? 0 : MF_GRAYED), id, text); };
+    add(WM_UNDO, u"&Undo", e.CanUndo && !ro);
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    add(WM_CUT, u"Cu&t", sel && !ro && !pwd);
+    add(WM_COPY, u"&Copy", sel && !pwd);
+    add(WM_PASTE, u"&Paste", clip && !ro);
+    add(WM_CLEAR, u"&Delete", sel && !ro);
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    add(EM_SETSEL, u"Select &All", !e.Text.empty() && !all);
+    UINT cmd = UINT(TrackPopupMenu(m, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, p.X, p.Y, 0, h,
+                                   nullptr));
+    DestroyMenu(m);
+    if (!cmd || !IsWindow(h)) return;
+    if (cmd == EM_SETSEL) SendMessage(h, EM_SETSEL, 0, -1);
+    else SendMessage(h, cmd, 0, 0);
+}
+
 // A DC in wParam (a subclassing control painting through us) is used as given.
 void Paint(TEdit& e, HDC given) {
     PAINTSTRUCT ps;
@@ -572,8 +659,13 @@ void Paint(TEdit& e, HDC given) {
     if (!given) EndPaint(e.Wnd, &ps);
 }
 
-void SetText(TEdit& e, const Char* s) {
-    e.Text = s ? String(s) : String();
+bool SetText(TEdit& e, const Char* s) {
+    String t = s ? String(s) : String();
+    if (!CanHold(e, t.size())) {
+        Notify(e, EN_ERRSPACE);
+        return false;
+    }
+    e.Text = std::move(t);
     e.Anchor = e.Caret = 0;
     e.TopLine = 0;
     e.XOffset = 0;
@@ -583,6 +675,7 @@ void SetText(TEdit& e, const Char* s) {
     UpdateScrollBars(e);
     InvalidateRect(e.Wnd, nullptr, TRUE);
     PlaceCaret(e);
+    return true;
 }
 
 LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -629,7 +722,7 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 0;
     case WM_GETFONT: return LRESULT(e->Font);
     case WM_SETTEXT:
-        SetText(*e, reinterpret_cast<const Char*>(l));
+        if (!SetText(*e, reinterpret_cast<const Char*>(l))) return FALSE;
         Notify(*e, EN_UPDATE);
         Notify(*e, EN_CHANGE);
         return TRUE;
@@ -662,7 +755,20 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         Notify(*e, EN_KILLFOCUS);
         return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_KEYDOWN: KeyDown(*e, w); return 0;
+    case WM_KEYDOWN:
+        if (w == VK_APPS || (w == VK_F10 && GetKeyState(VK_SHIFT) < 0)) {
+            SendMessage(h, WM_CONTEXTMENU, WPARAM(h), LPARAM(-1));
+            return 0;
+        }
+        KeyDown(*e, w);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (w == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            SendMessage(h, WM_CONTEXTMENU, WPARAM(h), LPARAM(-1));
+            return 0;
+        }
+        return DefWindowProc(h, m, w, l);
+    case WM_CONTEXTMENU: ContextMenu(*e, l); return 0;
     case WM_CHAR: Char_(*e, Char(w)); return 0;
     case WM_LBUTTONDOWN: {
         if (GetFocus() != h) SetFocus(h);
@@ -886,6 +992,8 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 namespace wm {
+std::size_t EditBufferLimit = 0x7FFFFFFE;
+
 void RegisterStdCtrls2Classes() {
     RegisterEditClass();
     RegisterListBoxClasses();

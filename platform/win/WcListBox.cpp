@@ -278,6 +278,24 @@ bool StartsWith(const String& s, const String& prefix) {
     return s.size() >= prefix.size() && CompareText(s.substr(0, prefix.size()), prefix) == 0;
 }
 
+// A sorted list without strings cannot order its items itself: its owner compares two items'
+// data (WM_COMPAREITEM; -1, 0 or 1 as item 1 goes before, with or after item 2).
+int CompareData(const L& l, ULONG_PTR data, int i) {
+    HWND ctl = l.Combo ? l.Combo : l.Wnd;
+    HWND to = l.Combo ? GetParent(l.Combo) : GetParent(l.Wnd);
+    if (!to) return 1;
+    COMPAREITEMSTRUCT c{};
+    c.CtlType = l.Combo ? ODT_COMBOBOX : ODT_LISTBOX;
+    c.CtlID = UINT(GetWindowLongPtr(ctl, GWLP_ID));
+    c.hwndItem = ctl;
+    c.itemID1 = UINT(-1);
+    c.itemData1 = data;
+    c.itemID2 = UINT(i);
+    c.itemData2 = l.Items[i].Data;
+    c.dwLocaleId = 0x0400; // the user's default locale
+    return int(SendMessage(to, WM_COMPAREITEM, WPARAM(GetWindowLongPtr(ctl, GWLP_ID)), LPARAM(&c)));
+}
+
 LRESULT Insert(L& l, int index, LPARAM lp, bool sorted) {
     if (NoData(l)) return LB_ERR;
     TListBox::TItem it;
@@ -295,6 +313,15 @@ LRESULT Insert(L& l, int index, LPARAM lp, bool sorted) {
                 index = i;
                 break;
             }
+    } else if (sorted) {
+        // After the items that compare equal, so equal items keep the order they came in.
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (CompareData(l, it.Data, mid) < 0) hi = mid;
+            else lo = mid + 1;
+        }
+        index = lo;
     } else if (index < 0 || index > n) {
         if (index != -1) return LB_ERR;
         index = n;
@@ -530,7 +557,8 @@ LRESULT Find(const L& l, int start, const Char* s, bool exact) {
     for (int k = 1; k <= n; ++k) {
         int i = ((start < 0 || start >= n ? -1 : start) + k) % n;
         if (!HasStrings(l)) {
-            if (l.Items[i].Data == ULONG_PTR(s)) return i;
+            bool same = (Style(l) & LBS_SORT) ? CompareData(l, ULONG_PTR(s), i) == 0 : l.Items[i].Data == ULONG_PTR(s);
+            if (same) return i;
             continue;
         }
         if (exact ? CompareText(l.Items[i].Text, key) == 0 : StartsWith(l.Items[i].Text, key)) return i;

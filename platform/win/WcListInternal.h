@@ -41,6 +41,10 @@ struct TListBox {
     bool WantV = false, WantH = false;
 };
 
+// The most characters an edit's buffer holds, whatever its limit says; text that would grow
+// past it is refused with EN_ERRSPACE. Tests lower it to reach that path.
+extern std::size_t EditBufferLimit;
+
 TListBox* GetListBox(HWND h);
 void RegisterListBoxClasses();
 void RegisterComboBoxClass();

@@ -114,6 +114,21 @@ struct DELETEITEMSTRUCT {
 };
 using TMeasureItemStruct = MEASUREITEMSTRUCT;
 #endif
+#ifndef QOZ_COMPAREITEMSTRUCT
+#define QOZ_COMPAREITEMSTRUCT
+// WM_COMPAREITEM: a sorted owner-drawn list without strings asks its owner where an item goes.
+struct COMPAREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    HWND hwndItem;
+    UINT itemID1;
+    ULONG_PTR itemData1;
+    UINT itemID2;
+    ULONG_PTR itemData2;
+    DWORD dwLocaleId;
+};
+using TCompareItemStruct = COMPAREITEMSTRUCT;
+#endif
 
 namespace wm {
 // Called by the window manager when it starts.

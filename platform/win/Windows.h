@@ -17,6 +17,9 @@
 #if __has_include("win/WinBase.h")
 #include "win/WinBase.h"
 #endif
+#if __has_include("win/WinMenu.h")
+#include "win/WinMenu.h"
+#endif
 #if __has_include("rtl/Resources.h")
 #include "rtl/Resources.h"
 #endif
