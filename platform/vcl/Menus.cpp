@@ -3,6 +3,7 @@
 #include "vcl/Forms.h"
 #include "rtl/Clock.h"
 #include "vcl/ImgList.h"
+#include "vcl/Themes.h"
 #include "win/Backend.h"
 
 #include <algorithm>
@@ -358,34 +359,78 @@ TPopupState* gActivePopup = nullptr;
 
 bool Selectable(TMenuItem* I) { return I->Enabled() && !I->IsLine(); }
 
+// Where the parts of an item go: the check mark left, the caption after it, the shortcut and
+// the sub-menu arrow right.
+TRect CheckRect(const TRect& R) { return TRect(R.Left + 2, R.Top + 2, R.Left + 18, R.Bottom - 2); }
+TRect TextRect(const TRect& R) { return TRect(R.Left + 22, R.Top, R.Right - 8, R.Bottom); }
+TRect ArrowRect(const TRect& R) { return TRect(R.Right - 14, R.Top + 2, R.Right - 2, R.Bottom - 2); }
+
+void PaintClassicItem(HDC dc, TMenuItem* It, const TRect& R, bool Sel) {
+    if (It->IsLine()) {
+        TRect l(R.Left + 1, R.Top + R.Height() / 2 - 1, R.Right - 1, R.Top + R.Height() / 2 + 1);
+        DrawEdge(dc, &l, EDGE_ETCHED, BF_TOP);
+        return;
+    }
+    if (Sel) FillRect(dc, &R, GetSysColorBrush(It->Enabled() ? COLOR_HIGHLIGHT : COLOR_MENU));
+    SetTextColor(dc, GetSysColor(!It->Enabled() ? COLOR_GRAYTEXT : Sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    if (It->Checked()) {
+        TRect m = CheckRect(R);
+        DrawFrameControl(dc, &m, DFC_MENU, It->RadioItem() ? DFCS_MENUBULLET : DFCS_MENUCHECK);
+    }
+    TRect t = TextRect(R);
+    String cap = It->Caption();
+    DrawText(dc, cap.c_str(), int(cap.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    String sc = ShortCutToText(It->ShortCut());
+    if (!sc.empty()) DrawText(dc, sc.c_str(), int(sc.size()), &t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+}
+
+// Under a custom style every part of an item is one of the style's popup-menu elements.
+void PaintStyledItem(HDC dc, TMenuItem* It, const TRect& R, bool Sel) {
+    TCustomStyleServices* s = StyleServices();
+    if (It->IsLine()) {
+        s->DrawElement(dc, s->GetElementDetails(tmPopupSeparator), R);
+        return;
+    }
+    bool enabled = It->Enabled();
+    // A disabled item under the mouse shows no highlight, as in the classic look.
+    TThemedMenu back = !enabled ? tmPopupItemDisabled : Sel ? tmPopupItemHot : tmPopupItemNormal;
+    s->DrawElement(dc, s->GetElementDetails(back), R);
+    if (It->Checked()) {
+        TThemedMenu mark = It->RadioItem() ? (enabled ? tmPopupBulletNormal : tmPopupBulletDisabled)
+                                           : (enabled ? tmPopupCheckMarkNormal : tmPopupCheckMarkDisabled);
+        TRect m = CheckRect(R);
+        int side = std::min(m.Width(), m.Height()) - 2;
+        TRect box(m.Left + (m.Width() - side) / 2, m.Top + (m.Height() - side) / 2, 0, 0);
+        box.Right = box.Left + side;
+        box.Bottom = box.Top + side;
+        s->DrawElement(dc, s->GetElementDetails(mark), box);
+    }
+    TColor color = s->GetStyleFontColor(!enabled ? sfPopupMenuItemTextDisabled : Sel ? sfPopupMenuItemTextHot : sfPopupMenuItemTextNormal);
+    TThemedElementDetails d = s->GetElementDetails(back);
+    TRect t = TextRect(R);
+    s->DrawText(dc, d, It->Caption(), t, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE), color);
+    String sc = ShortCutToText(It->ShortCut());
+    t = TextRect(R);
+    if (!sc.empty()) s->DrawText(dc, d, sc, t, TTextFormatFlags(DT_RIGHT | DT_VCENTER | DT_SINGLELINE), color);
+    if (It->Count() > 0)
+        s->DrawElement(dc, s->GetElementDetails(enabled ? tmPopupSubMenuNormal : tmPopupSubMenuDisabled), ArrowRect(R));
+}
+
 void PaintPopup(TPopupState& S, HDC dc) {
     RECT cr{};
     GetClientRect(S.Wnd, &cr);
-    FillRect(dc, &cr, GetSysColorBrush(COLOR_MENU));
+    bool styled = TStyleManager::IsCustomStyleActive();
+    if (styled) StyleServices()->DrawElement(dc, StyleServices()->GetElementDetails(tmPopupBackground), TRect(cr));
+    else FillRect(dc, &cr, GetSysColorBrush(COLOR_MENU));
     SetBkMode(dc, TRANSPARENT);
     HFONT font = Screen ? Screen->MenuFont()->Handle() : nullptr;
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     for (std::size_t i = 0; i < S.Items.size(); ++i) {
         TMenuItem* it = S.Items[i];
-        TRect r = S.Rects[i];
         bool sel = int(i) == S.Selected;
-        if (MenuItemDrawHook && MenuItemDrawHook(it, dc, r, sel)) continue;
-        if (it->IsLine()) {
-            TRect l(r.Left + 1, r.Top + r.Height() / 2 - 1, r.Right - 1, r.Top + r.Height() / 2 + 1);
-            DrawEdge(dc, &l, EDGE_ETCHED, BF_TOP);
-            continue;
-        }
-        if (sel) FillRect(dc, &r, GetSysColorBrush(it->Enabled() ? COLOR_HIGHLIGHT : COLOR_MENU));
-        SetTextColor(dc, GetSysColor(!it->Enabled() ? COLOR_GRAYTEXT : sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-        if (it->Checked()) {
-            TRect m(r.Left + 2, r.Top + 2, r.Left + 18, r.Bottom - 2);
-            DrawFrameControl(dc, &m, DFC_MENU, it->RadioItem() ? DFCS_MENUBULLET : DFCS_MENUCHECK);
-        }
-        TRect t(r.Left + 22, r.Top, r.Right - 8, r.Bottom);
-        String cap = it->Caption();
-        DrawText(dc, cap.c_str(), int(cap.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        String sc = ShortCutToText(it->ShortCut());
-        if (!sc.empty()) DrawText(dc, sc.c_str(), int(sc.size()), &t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        if (MenuItemDrawHook && MenuItemDrawHook(it, dc, S.Rects[i], sel)) continue;
+        if (styled) PaintStyledItem(dc, it, S.Rects[i], sel);
+        else PaintClassicItem(dc, it, S.Rects[i], sel);
     }
     if (oldFont) SelectObject(dc, oldFont);
 }

@@ -183,6 +183,10 @@ TPlan Plan(const TThemedElementDetails& D) {
         } else if (part == 11) {
             key("button.check", s % 2 ? "normal" : "disabled");
             p.Shape = s <= 2 ? shCheck : shRadioChecked;
+        } else if (part == 16) {
+            key("menu.item", s == 2 ? "disabled" : "normal");
+            p.Shape = shArrow;
+            p.Glyph = gkRight;
         } else {
             key("menu.bar", "normal");
         }

@@ -402,8 +402,21 @@ void BuildDefaults(TStyleData& S, TPalette& P) {
     SC[scTreeView] = window;
     SC[scWindow] = face;
 
-    // Font colours from the recipes their text sits on.
-    for (const TFontBackground& fb : FontBackgrounds()) S.StyleFonts[fb.Font] = R.at(fb.RecipeKey).Text;
+    // Font colours from the recipes their text sits on. Disabled text on a part that has no
+    // disabled look of its own (menus, status panes, tool bars) is dimmed the way disabled
+    // recipes dim theirs, or it would read as enabled.
+    for (const TFontBackground& fb : FontBackgrounds()) {
+        const TRecipe& rec = R.at(fb.RecipeKey);
+        std::string key = fb.RecipeKey;
+        bool disabledKey = key.size() > 9 && key.compare(key.size() - 9, 9, ".disabled") == 0;
+        TColor c = rec.Text;
+        if (fb.Disabled && !disabledKey) {
+            TColor base = rec.Fill == fkNone ? face : rec.Fill1;
+            TColor f2 = rec.Fill == fkVertical || rec.Fill == fkHorizontal ? rec.Fill2 : base;
+            c = Readable(MixColor(text, base, 45), {base, f2}, 2.5);
+        }
+        S.StyleFonts[fb.Font] = c;
+    }
 
     // System colours.
     TColor* Y = S.SysColors;

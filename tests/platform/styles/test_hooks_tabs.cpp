@@ -4,14 +4,17 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/Themes.h"
 #include "vcl/ThemesInternal.h"
+#include "win/Backend.h"
 #include "win/CommCtrl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -259,4 +262,88 @@ TEST_F(HeaderHooksTest, SectionsHotPressedAndTheRestInTheStyle) {
     Header->Invalidate();
     Driver.ProcessMessages();
     EXPECT_EQ(HeaderPixel(100, 12), classic);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup menus
+
+namespace {
+
+// The menu's tracking loop runs inside Popup: a timer looks at the open menu, then closes it.
+std::function<void(HWND)> gLookAtMenu;
+
+void LookAtMenu(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    if (HWND w = TPopupMenu::ActivePopupWindow(); w && gLookAtMenu) gLookAtMenu(w);
+    WinInputKey(VK_ESCAPE, true);
+    WinInputKey(VK_ESCAPE, false);
+}
+
+TMenuItem* NewItem(TComponent* Owner, const String& Caption) {
+    auto* i = new TMenuItem(Owner);
+    i->SetCaption(Caption);
+    return i;
+}
+
+} // namespace
+
+// Background, hot item, separator, check mark, disabled text and sub-menu arrow of a popup menu
+// in the style; the system style keeps the classic menu.
+TEST_F(TabHooksTest, PopupMenuPaintsInTheStyle) {
+    Show();
+    auto* menu = new TPopupMenu(Form.get());
+    TMenuItem* open = NewItem(Form.get(), u"&Open");
+    open->SetChecked(true);
+    TMenuItem* off = NewItem(Form.get(), u"&Disabled");
+    off->SetEnabled(false);
+    TMenuItem* more = NewItem(Form.get(), u"&More");
+    more->Add(NewItem(Form.get(), u"Inner"));
+    for (TMenuItem* i : {open, NewItem(Form.get(), u"-"), off, more}) menu->Items()->Add(i);
+    // Item rows: Open 2..22, the separator 22..30, Disabled 30..50, More 50..70.
+    menu->OnPopup = TNotifyEvent([](TObject*) {
+        WinInputMouseMove(160, 112); // over Open: it becomes the hot item
+        SetTimer(nullptr, 0, 10, &LookAtMenu);
+    });
+    int looks = 0;
+
+    gLookAtMenu = [&](HWND w) {
+        ++looks;
+        RECT cr{};
+        GetClientRect(w, &cr);
+        EXPECT_EQ(Backend.Pixel(w, cr.Right - 4, 40), Rgb(TColor(GetSysColor(COLOR_MENU))));
+    };
+    menu->Popup(100, 100);
+
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        SetStyle(style);
+        gLookAtMenu = [&](HWND w) {
+            ++looks;
+            TCustomStyleServices* s = StyleServices();
+            const TStyleData& d = s->Data();
+            RECT cr{};
+            GetClientRect(w, &cr);
+            int right = cr.Right - 2;
+            EXPECT_TRUE(OnFill(Backend.Pixel(w, cr.Right - 4, 40), "menu.popup.normal"));
+            EXPECT_TRUE(OnFill(Backend.Pixel(w, right - 6, 12), "menu.item.hot"));
+            EXPECT_GT(CountNear(Backend, w, TRect(22, 2, right - 8, 22), s->GetStyleFontColor(sfPopupMenuItemTextHot)), 5);
+            EXPECT_GT(CountNear(Backend, w, TRect(22, 30, right - 8, 50), s->GetStyleFontColor(sfPopupMenuItemTextDisabled)), 5);
+            EXPECT_EQ(Backend.Pixel(w, 20, 26), Rgb(d.Recipe("panel.bevel.normal").Border));
+            EXPECT_GT(CountNear(Backend, w, TRect(4, 4, 20, 20), d.Recipe("button.check.normal").Glyph), 3);
+            EXPECT_GT(CountNear(Backend, w, TRect(right - 14, 52, right - 2, 68), d.Recipe("menu.item.normal").Text), 3);
+        };
+        menu->Popup(100, 100);
+    }
+    EXPECT_EQ(looks, 3);
+    gLookAtMenu = nullptr;
+}
+
+// A disabled menu item must not read as an enabled one in any style.
+TEST_F(TabHooksTest, DisabledMenuTextDiffersFromEnabledInEveryStyle) {
+    for (const String& name : TStyleManager::StyleNames()) {
+        if (name == u"Windows") continue;
+        TCustomStyleServices* s = TStyleManager::Style(name);
+        EXPECT_NE(s->GetStyleFontColor(sfPopupMenuItemTextDisabled), s->GetStyleFontColor(sfPopupMenuItemTextNormal)) << UTF8Encode(name);
+        EXPECT_NE(s->GetStyleFontColor(sfMenuItemTextDisabled), s->GetStyleFontColor(sfMenuItemTextNormal)) << UTF8Encode(name);
+    }
 }
