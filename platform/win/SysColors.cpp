@@ -56,9 +56,34 @@ TBrushObj* SysBrushObj(int i) {
 }
 } // namespace gdi
 
-DWORD GetSysColor(int i) { return i >= 0 && i < QOZ_SYSCOLOR_COUNT ? gColors[i] : 0; }
+namespace {
+const COLORREF* gOverride = nullptr;
+gdi::TBrushObj* gOverrideBrushes[QOZ_SYSCOLOR_COUNT] = {};
+} // namespace
+
+void SetSysColorOverride(const COLORREF* Colors) {
+    gOverride = Colors;
+    if (!Colors) return;
+    for (int k = 0; k < QOZ_SYSCOLOR_COUNT; ++k) {
+        if (!gOverrideBrushes[k]) {
+            gOverrideBrushes[k] = new gdi::TBrushObj;
+            gOverrideBrushes[k]->Stock = true;
+            gdi::RegisterObj(gOverrideBrushes[k]);
+        }
+        gOverrideBrushes[k]->Color = Colors[k] & 0xFFFFFF;
+    }
+}
+
+const COLORREF* SysColorOverride() { return gOverride; }
+
+DWORD GetSysColor(int i) {
+    if (i < 0 || i >= QOZ_SYSCOLOR_COUNT) return 0;
+    return gOverride ? gOverride[i] & 0xFFFFFF : gColors[i];
+}
 
 HBRUSH GetSysColorBrush(int i) {
+    if (gOverride && i >= 0 && i < QOZ_SYSCOLOR_COUNT)
+        return reinterpret_cast<HBRUSH>(static_cast<gdi::TObj*>(gOverrideBrushes[i]));
     return reinterpret_cast<HBRUSH>(static_cast<gdi::TObj*>(gdi::SysBrushObj(i)));
 }
 

@@ -543,5 +543,10 @@ int AddFontResourceEx(LPCWSTR name, DWORD fl, void* res);
 DWORD GetSysColor(int nIndex);
 HBRUSH GetSysColorBrush(int nIndex);
 BOOL SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);
+// Platform extension: while a table of QOZ_SYSCOLOR_COUNT colours is set, GetSysColor and
+// GetSysColorBrush answer from it, so a style can lend its colours to a system window class that
+// paints for it; null gives the system's colours back.
+void SetSysColorOverride(const COLORREF* Colors);
+const COLORREF* SysColorOverride();
 BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
 BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);

@@ -444,6 +444,10 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 HDC GetDC(HWND hWnd);
 HDC GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);
 HDC GetWindowDC(HWND hWnd);
+// Platform extension: called after the window manager redraws a window's scroll bars outside
+// WM_NCPAINT (scrolling, tracking, enabling), so a style can paint its own over them.
+using SCROLLBARPAINTHOOK = void (*)(HWND hWnd);
+void SetScrollBarPaintHook(SCROLLBARPAINTHOOK Hook);
 int ReleaseDC(HWND hWnd, HDC hDC);
 HWND WindowFromDC(HDC hDC);
 int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,

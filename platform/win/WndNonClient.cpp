@@ -212,6 +212,8 @@ TRect ScrollBarRect(TWnd* w, int bar) {
     return bar == SB_VERT ? l.VScroll : l.HScroll;
 }
 
+SCROLLBARPAINTHOOK gScrollBarPaintHook = nullptr;
+
 void DrawScrollBars(TWnd* w) {
     if (!IsVisibleChain(w)) return;
     TNCLayout l = Layout(w);
@@ -220,6 +222,7 @@ void DrawScrollBars(TWnd* w) {
     DrawScrollBar(p, w, l.VScroll, true);
     DrawScrollBar(p, w, l.HScroll, false);
     if (!l.SizeBox.IsEmpty()) p.Fill(l.SizeBox, COLOR_BTNFACE_);
+    if (gScrollBarPaintHook) gScrollBarPaintHook(w->Handle);
 }
 
 void PaintNonClient(TWnd* w) {
@@ -365,6 +368,8 @@ void ShowBar(TWnd* w, int bar, bool show) {
                          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 } // namespace
+
+void SetScrollBarPaintHook(SCROLLBARPAINTHOOK Hook) { wm::gScrollBarPaintHook = Hook; }
 
 int SetScrollInfo(HWND h, int bar, const SCROLLINFO* si, BOOL redraw) {
     if (!si) return 0;
