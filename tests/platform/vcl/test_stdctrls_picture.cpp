@@ -5,6 +5,7 @@
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/ImgList.h"
 #include "vcl/PngImage.h"
 #include "vcl/StdCtrls.h"
 #include "win/CommCtrl.h"
@@ -116,4 +117,100 @@ TEST_F(TStdCtrlsPicture, FormOfStandardControlsIsWrittenAsPng) {
     EXPECT_EQ(SendMessage(c1->Handle(), BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
 }
 
+// The looks of the common controls' extras: tab images, rows and buttons of tabs, header images,
+// command links, a split button, a running marquee and a size grip.
+TEST_F(TStdCtrlsPicture, CommonControlExtrasAreWrittenAsPng) {
+    TForm* form = NewForm(50, 50, 520, 470);
+    form->SetCaption(u"Common control extras");
+    auto* images = new TImageList(form, 16, 16);
+    for (TColor c : {clRed, clGreen, clBlue}) {
+        TBitmap b;
+        b.SetSize(16, 16);
+        b.Canvas()->Brush()->SetColor(c);
+        b.Canvas()->FillRect(Rect(0, 0, 16, 16));
+        b.Canvas()->Brush()->SetColor(clWhite);
+        b.Canvas()->FillRect(Rect(4, 4, 12, 12));
+        images->Add(&b, nullptr);
+    }
+    auto* rows = Make<TPageControl>(form, "Rows", 10, 10, 240, 150);
+    rows->SetImages(images);
+    rows->SetMultiLine(true);
+    const char16_t* names[] = {u"General", u"Layout", u"Colours", u"Fonts", u"Printing", u"About"};
+    for (int i = 0; i < 6; ++i) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetCaption(names[i]);
+        sheet->SetImageIndex(i % 3);
+        sheet->SetPageControl(rows);
+    }
+    rows->SetActivePageIndex(5);
+    TTabStyle looks[] = {tsButtons, tsFlatButtons};
+    for (int k = 0; k < 2; ++k) {
+        auto* buttons = Make<TPageControl>(form, k ? "Flat" : "Buttons", 260, 10 + k * 75, 240, 65);
+        buttons->SetStyle(looks[k]);
+        for (const char16_t* n : {u"One", u"Two", u"Three"}) {
+            auto* sheet = new TTabSheet(form);
+            sheet->SetCaption(n);
+            sheet->SetPageControl(buttons);
+        }
+        buttons->SetActivePageIndex(1);
+    }
+    auto* hdr = Make<THeaderControl>(form, "Header", 10, 170, 490, 22);
+    hdr->SetAlign(alNone);
+    hdr->SetBounds(10, 170, 490, 22);
+    hdr->SetImages(images);
+    for (int i = 0; i < 3; ++i) {
+        THeaderSection* sec = hdr->Sections()->Add();
+        sec->SetText(names[i]);
+        sec->SetWidth(120);
+        sec->SetImageIndex(i == 1 ? -1 : i);
+    }
+    auto* link = Make<TButton>(form, "Link", 10, 205, 240, 60);
+    link->SetStyle(bsCommandLink);
+    link->SetCaption(u"Install now");
+    link->SetCommandLinkHint(u"Copies the files and sets up the shortcuts");
+    link->SetDefault(true);
+    auto* shield = Make<TButton>(form, "Shield", 10, 275, 240, 45);
+    shield->SetStyle(bsCommandLink);
+    shield->SetCaption(u"Change settings");
+    shield->SetElevationRequired(true);
+    auto* split = Make<TButton>(form, "Split", 270, 205, 110, 27);
+    split->SetStyle(bsSplitButton);
+    split->SetCaption(u"Save");
+    auto* elevated = Make<TButton>(form, "Elevated", 390, 205, 110, 27);
+    elevated->SetCaption(u"Apply");
+    elevated->SetElevationRequired(true);
+    auto* marquee = Make<TProgressBar>(form, "Marquee", 270, 245, 230, 18);
+    marquee->SetStyle(pbstMarquee);
+    marquee->SetMarqueeInterval(30);
+    auto* smooth = Make<TProgressBar>(form, "SmoothMarquee", 270, 270, 230, 18);
+    smooth->SetStyle(pbstMarquee);
+    smooth->SetSmooth(true);
+    smooth->SetState(pbsPaused);
+    auto* grip = Make<TScrollBar>(form, "Grip", 0, 0, 16, 16);
+    form->Show();
+    Driver.ProcessMessages();
+    // The grip is a size box in the form's corner.
+    SetWindowLongPtr(grip->Handle(), GWL_STYLE, GetWindowLongPtr(grip->Handle(), GWL_STYLE) | SBS_SIZEGRIP);
+    grip->SetBounds(form->ClientWidth() - 16, form->ClientHeight() - 16, 16, 16);
+    Driver.AdvanceTime(600);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    RECT wr{};
+    GetWindowRect(form->Handle(), &wr);
+    TBitmap bmp;
+    bmp.SetSize(wr.Width(), wr.Height());
+    HDC src = GetWindowDC(form->Handle());
+    BitBlt(bmp.Canvas()->Handle(), 0, 0, wr.Width(), wr.Height(), src, 0, 0, SRCCOPY);
+    ReleaseDC(form->Handle(), src);
+    const char* out = std::getenv("QOZ_TEST_OUTPUT");
+    std::filesystem::path dir = out ? out : std::filesystem::temp_directory_path().string();
+    std::filesystem::create_directories(dir);
+    TPngImage png;
+    png.Assign(&bmp);
+    png.SaveToFile(UTF8Decode((dir / "stdctrls_extras.png").string()));
+    EXPECT_TRUE(std::filesystem::exists(dir / "stdctrls_extras.png"));
+    EXPECT_GE(rows->RowCount(), 2);
+}
+
 } // namespace
+
