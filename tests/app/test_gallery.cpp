@@ -327,8 +327,6 @@ TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
 // Each style chosen in the chooser fills the empty area of a page with the style's face colour
 // (the palette's face in the style file); the system style with the classic button face.
 TEST_F(TGalleryTest, EachChosenStyleFillsThePageWithItsFace) {
-    if (!TStyleManager::Engine()->FindStyleHook(TTabSheet::StaticClass()))
-        GTEST_SKIP() << "the tab sheet has no style hook yet: it paints the classic way under every style";
     const std::map<std::string, std::uint32_t> faces = {
         {"Windows", 0xd4d0c8}, {"Amakrits", 0x33373d}, {"Amethyst Kamri", 0xe6dff0}, {"Aqua Graphite", 0x3c3f42},
         {"Aqua Light Slate", 0xdfe5ea}, {"Auric", 0x2b2924}, {"Carbon", 0x3a3a3a}, {"Charcoal Dark Slate", 0x2f353b},

@@ -324,7 +324,6 @@ struct AllControlsTest : SwitchingTest {
         return std::to_string(count) + " pixels, first at " + std::to_string(first % w) + "," + std::to_string(first / w) +
                ": " + Hex(A[first]) + " then " + Hex(B[first]);
     }
-    bool PanelHooked() { return TStyleManager::Engine()->FindStyleHook(TPanel::StaticClass()) != nullptr; }
 };
 
 } // namespace
@@ -356,7 +355,6 @@ TEST_F(AllControlsTest, CaptionBarTakesEachStylesColour) {
 }
 
 TEST_F(AllControlsTest, PanelFillTakesEachStylesFace) {
-    if (!PanelHooked()) GTEST_SKIP() << "the panel has no style hook yet: it paints the classic way under every style";
     for (const String& name : TStyleManager::StyleNames()) {
         SCOPED_TRACE(UTF8Encode(name));
         const TStyleRow& row = *std::find_if(std::begin(kStyleRows), std::end(kStyleRows),
@@ -376,7 +374,7 @@ TEST_F(AllControlsTest, SwitchingBackAndForthLeavesNoStaleColour) {
     const std::uint32_t carbonCaption = CaptionPixel();
     Switch(u"Iceberg Classico");
     EXPECT_NE(CaptionPixel(), carbonCaption);
-    if (PanelHooked()) EXPECT_NE(Hex(PanelPixel()), "3a3a3a");
+    EXPECT_EQ(Hex(PanelPixel()), "dcebf5");
     Switch(u"Carbon");
     EXPECT_EQ(Difference(carbon, Snapshot()), "") << "Carbon after Iceberg Classico";
     // Another page shown under one style, the first page again under the next.
@@ -389,4 +387,46 @@ TEST_F(AllControlsTest, SwitchingBackAndForthLeavesNoStaleColour) {
     Switch(u"Windows");
     EXPECT_EQ(Difference(classic, Snapshot()), "") << "Windows after Carbon";
     EXPECT_EQ(Hex(PanelPixel()), "d4d0c8");
+}
+
+// The colour contract of the hooks, control by control, under a dark and a light style: with
+// the default colours, containers and buttons with text show the style's panel colour, text
+// controls the style's edit or list colour; the system style keeps the classic colours.
+TEST_F(AllControlsTest, EveryControlShowsTheColourItsStyleGives) {
+    struct TProbe {
+        const char* Control;
+        int X, Y;
+        TStyleColor Color;
+    };
+    const TProbe probes[] = {
+        {"GroupBox1", 140, 30, scPanel}, {"CheckBox1", 92, 3, scPanel}, {"RadioButton1", 92, 3, scPanel},
+        {"ScrollBox1", 150, 50, scPanel}, {"Edit1", 100, 8, scEdit}, {"Memo1", 100, 45, scEdit},
+        {"ListBox1", 80, 70, scListBox}, {"ComboBox1", 90, 10, scComboBox},
+    };
+    auto resolve = [](TColor c) {
+        return (std::uint32_t(c) >> 24) == 0xFF ? Rgb(TColor(GetSysColor(c & 0xFF))) : Rgb(c);
+    };
+    std::vector<std::string> unhooked;
+    for (const char* style : {"Carbon", "Iceberg Classico", "Windows"}) {
+        SCOPED_TRACE(style);
+        Switch(UTF8Decode(style));
+        auto check = [&](TWinControl* c, int X, int Y, TStyleColor Color, const char* What) {
+            if (TStyleManager::IsCustomStyleActive() && !TStyleManager::Engine()->FindStyleHook(c->ClassType())) {
+                if (std::find(unhooked.begin(), unhooked.end(), What) == unhooked.end()) unhooked.push_back(What);
+                return;
+            }
+            EXPECT_EQ(Hex(Backend.Pixel(c->Handle(), X, Y)), Hex(resolve(StyleServices()->GetStyleColor(Color)))) << What;
+        };
+        for (const TProbe& p : probes) {
+            auto* c = dynamic_cast<TWinControl*>(Form->FindComponent(UTF8Decode(p.Control)));
+            ASSERT_NE(c, nullptr) << p.Control;
+            check(c, p.X, p.Y, p.Color, p.Control);
+        }
+        check(Pages->Pages(0), 250, 100, scPanel, "TabSheet");
+    }
+    if (!unhooked.empty()) {
+        std::string list;
+        for (const std::string& u : unhooked) list += " " + u;
+        GTEST_SKIP() << "no style hook yet for:" << list;
+    }
 }
