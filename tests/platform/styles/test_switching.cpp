@@ -406,15 +406,10 @@ TEST_F(AllControlsTest, EveryControlShowsTheColourItsStyleGives) {
     auto resolve = [](TColor c) {
         return (std::uint32_t(c) >> 24) == 0xFF ? Rgb(TColor(GetSysColor(c & 0xFF))) : Rgb(c);
     };
-    std::vector<std::string> unhooked;
     for (const char* style : {"Carbon", "Iceberg Classico", "Windows"}) {
         SCOPED_TRACE(style);
         Switch(UTF8Decode(style));
         auto check = [&](TWinControl* c, int X, int Y, TStyleColor Color, const char* What) {
-            if (TStyleManager::IsCustomStyleActive() && !TStyleManager::Engine()->FindStyleHook(c->ClassType())) {
-                if (std::find(unhooked.begin(), unhooked.end(), What) == unhooked.end()) unhooked.push_back(What);
-                return;
-            }
             EXPECT_EQ(Hex(Backend.Pixel(c->Handle(), X, Y)), Hex(resolve(StyleServices()->GetStyleColor(Color)))) << What;
         };
         for (const TProbe& p : probes) {
@@ -423,10 +418,5 @@ TEST_F(AllControlsTest, EveryControlShowsTheColourItsStyleGives) {
             check(c, p.X, p.Y, p.Color, p.Control);
         }
         check(Pages->Pages(0), 250, 100, scPanel, "TabSheet");
-    }
-    if (!unhooked.empty()) {
-        std::string list;
-        for (const std::string& u : unhooked) list += " " + u;
-        GTEST_SKIP() << "no style hook yet for:" << list;
     }
 }
