@@ -440,8 +440,19 @@ public:
     bool HandleMessage(TMessage& Message) override;
     // Paints the frame of a window whose bounds are WindowRect and whose client area is
     // ClientRect, both relative to the window's top-left; the client area is left alone.
+    // HotButton and PressedButton are caption buttons by hit-test code (HTCLOSE, HTMAXBUTTON,
+    // HTMINBUTTON), 0 for none.
     static void PaintNonClient(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const String& Caption,
-        bool Active, DWORD Style);
+        bool Active, DWORD Style, LRESULT HotButton = 0, LRESULT PressedButton = 0);
+    LRESULT HotButton() const { return FHotButton; }
+    LRESULT PressedButton() const { return FPressedInside ? FPressedButton : 0; }
+
+private:
+    void PaintFrame(bool Active);
+    bool TrackButton(TMessage& Message);
+    LRESULT FHotButton = 0;
+    LRESULT FPressedButton = 0; // the caption button the left button went down on
+    bool FPressedInside = false;
 };
 
 // Hint windows: the style's hint background and text.

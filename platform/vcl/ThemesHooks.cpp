@@ -60,7 +60,7 @@ bool TStyleHook::StyleBorder() const { return FControl->StyleElements().Contains
 bool TStyleHook::HandleMessage(TMessage&) { return false; }
 
 void TFormStyleHook::PaintNonClient(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const String& Caption,
-    bool Active, DWORD Style) {
+    bool Active, DWORD Style, LRESULT HotButton, LRESULT PressedButton) {
     TCustomStyleServices* s = StyleServices();
     TRect w(0, 0, WindowRect.Width(), WindowRect.Height());
     int saved = SaveDC(DC);
@@ -74,16 +74,131 @@ void TFormStyleHook::PaintNonClient(HDC DC, const TRect& WindowRect, const TRect
         if (l.Min.IsEmpty() && l.Close.IsEmpty()) text.Right = l.Caption.Right - 4;
         TColor color = s->GetStyleFontColor(Active ? sfCaptionTextNormal : sfCaptionTextInactive);
         s->DrawText(DC, cap, Caption, text, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX), color);
-        auto button = [&](const TRect& r, TThemedWindow normal, TThemedWindow disabled) {
+        // Each button family runs normal, hot, pushed, disabled. An inactive window shows its
+        // buttons disabled until the mouse is over one.
+        auto button = [&](const TRect& r, LRESULT hit, TThemedWindow normal, bool enabled) {
             if (r.IsEmpty()) return;
+            int state = !enabled ? 3 : PressedButton == hit ? 2 : HotButton == hit ? 1 : Active ? 0 : 3;
+            if (hit == HTCLOSE && state == 3 && enabled) state = 0;
             TRect b(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
-            s->DrawElement(DC, s->GetElementDetails(Active ? normal : disabled), b);
+            s->DrawElement(DC, s->GetElementDetails(TThemedWindow(normal + state)), b);
         };
-        button(l.Close, twCloseButtonNormal, twCloseButtonNormal);
-        button(l.Max, (Style & WS_MAXIMIZEBOX) ? twMaxButtonNormal : twMaxButtonDisabled, twMaxButtonDisabled);
-        button(l.Min, (Style & WS_MINIMIZEBOX) ? twMinButtonNormal : twMinButtonDisabled, twMinButtonDisabled);
+        button(l.Close, HTCLOSE, twCloseButtonNormal, true);
+        button(l.Max, HTMAXBUTTON, (Style & WS_MAXIMIZE) ? twRestoreButtonNormal : twMaxButtonNormal, (Style & WS_MAXIMIZEBOX) != 0);
+        button(l.Min, HTMINBUTTON, twMinButtonNormal, (Style & WS_MINIMIZEBOX) != 0);
     }
     RestoreDC(DC, saved);
+}
+
+void TFormStyleHook::PaintFrame(bool Active) {
+    TWinControl* c = Control();
+    HWND wnd = c->Handle();
+    DWORD style = DWORD(GetWindowLong(wnd, GWL_STYLE));
+    RECT wr{}, cr{};
+    GetWindowRect(wnd, &wr);
+    GetClientRect(wnd, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(wnd, &origin);
+    TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
+    if (style & WS_VSCROLL) client.Right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) client.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+    HDC dc = GetWindowDC(wnd);
+    if (!dc) return;
+    // While the left button is held on a caption button no other button is hot, and that one
+    // shows pushed only while the mouse is still over it.
+    PaintNonClient(dc, wr, client, c->Caption(), Active, style, FPressedButton ? 0 : FHotButton, PressedButton());
+    ReleaseDC(wnd, dc);
+}
+
+namespace {
+// The caption button a hit-test code names, when the window has that button enabled.
+LRESULT CaptionButton(LRESULT Hit, DWORD Style) {
+    switch (Hit) {
+    case HTCLOSE: return (Style & WS_SYSMENU) ? Hit : 0;
+    case HTMAXBUTTON: return (Style & WS_MAXIMIZEBOX) ? Hit : 0;
+    case HTMINBUTTON: return (Style & WS_MINIMIZEBOX) ? Hit : 0;
+    default: return 0;
+    }
+}
+} // namespace
+
+// The caption buttons follow the mouse: hot while it is over one in the non-client area, pushed
+// while the left button is held on one. The hook tracks the press itself rather than leaving it
+// to the window manager, whose tracking repaints the classic frame; a release on the button
+// sends the same system command the window manager would.
+bool TFormStyleHook::TrackButton(TMessage& Message) {
+    TWinControl* c = Control();
+    HWND wnd = c->Handle();
+    DWORD style = DWORD(GetWindowLong(wnd, GWL_STYLE));
+    auto* form = static_cast<TCustomForm*>(c);
+    auto setHot = [&](LRESULT hot) {
+        if (hot == FHotButton) return;
+        FHotButton = hot;
+        PaintFrame(form->Active());
+    };
+    switch (Message.Msg) {
+    case WM_NCMOUSEMOVE: {
+        if (FPressedButton) return false;
+        LRESULT hot = CaptionButton(LRESULT(Message.WParam), style);
+        if (hot) {
+            TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, wnd, 0};
+            TrackMouseEvent(&t);
+        }
+        setHot(hot);
+        return false;
+    }
+    case WM_NCMOUSELEAVE:
+        if (!FPressedButton) setHot(0);
+        return false;
+    case WM_NCLBUTTONDOWN: {
+        LRESULT hit = CaptionButton(LRESULT(Message.WParam), style);
+        if (!hit) return false;
+        FPressedButton = hit;
+        FPressedInside = true;
+        FHotButton = hit;
+        SetCapture(wnd);
+        PaintFrame(form->Active());
+        Message.Result = 0;
+        return true;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+        if (!FPressedButton) return false;
+        POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        ClientToScreen(wnd, &p);
+        LPARAM lp = MAKELPARAM(WORD(p.X), WORD(p.Y));
+        bool inside = SendMessage(wnd, WM_NCHITTEST, 0, lp) == FPressedButton;
+        LRESULT pressed = FPressedButton;
+        if (Message.Msg == WM_MOUSEMOVE) {
+            if (inside != FPressedInside) {
+                FPressedInside = inside;
+                PaintFrame(form->Active());
+            }
+        } else {
+            FPressedButton = 0;
+            FPressedInside = false;
+            FHotButton = inside ? pressed : 0;
+            if (GetCapture() == wnd) ReleaseCapture();
+            PaintFrame(form->Active());
+            if (inside) {
+                WPARAM cmd = pressed == HTCLOSE ? SC_CLOSE : pressed == HTMINBUTTON ? SC_MINIMIZE : (style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
+                SendMessage(wnd, WM_SYSCOMMAND, cmd, lp);
+            }
+        }
+        Message.Result = 0;
+        return true;
+    }
+    case WM_CAPTURECHANGED:
+        // Someone else took the mouse: the press ends without a click.
+        if (FPressedButton && reinterpret_cast<HWND>(Message.LParam) != wnd) {
+            FPressedButton = 0;
+            FPressedInside = false;
+            FHotButton = 0;
+            PaintFrame(form->Active());
+        }
+        return false;
+    default: return false;
+    }
 }
 
 bool TFormStyleHook::HandleMessage(TMessage& Message) {
@@ -98,24 +213,17 @@ bool TFormStyleHook::HandleMessage(TMessage& Message) {
         // The window manager keeps the activation state and draws the window scroll bars; it
         // runs first and the style paints the frame and caption over its drawing.
         LRESULT result = DefWindowProc(wnd, Message.Msg, Message.WParam, Message.LParam);
-        bool active = Message.Msg == WM_NCACTIVATE ? Message.WParam != 0 : form->Active();
-        DWORD style = DWORD(GetWindowLong(wnd, GWL_STYLE));
-        RECT wr{}, cr{};
-        GetWindowRect(wnd, &wr);
-        GetClientRect(wnd, &cr);
-        POINT origin{0, 0};
-        ClientToScreen(wnd, &origin);
-        TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
-        if (style & WS_VSCROLL) client.Right += GetSystemMetrics(SM_CXVSCROLL);
-        if (style & WS_HSCROLL) client.Bottom += GetSystemMetrics(SM_CYHSCROLL);
-        HDC dc = GetWindowDC(wnd);
-        if (dc) {
-            PaintNonClient(dc, wr, client, form->Caption(), active, style);
-            ReleaseDC(wnd, dc);
-        }
+        PaintFrame(Message.Msg == WM_NCACTIVATE ? Message.WParam != 0 : form->Active());
         Message.Result = result;
         return true;
     }
+    case WM_NCMOUSEMOVE:
+    case WM_NCMOUSELEAVE:
+    case WM_NCLBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        return StyleBorder() && TrackButton(Message);
     case WM_ERASEBKGND: {
         if (!StyleClient()) return false;
         HDC dc = reinterpret_cast<HDC>(Message.WParam);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -346,4 +347,78 @@ TEST_F(TabHooksTest, DisabledMenuTextDiffersFromEnabledInEveryStyle) {
         EXPECT_NE(s->GetStyleFontColor(sfPopupMenuItemTextDisabled), s->GetStyleFontColor(sfPopupMenuItemTextNormal)) << UTF8Encode(name);
         EXPECT_NE(s->GetStyleFontColor(sfMenuItemTextDisabled), s->GetStyleFontColor(sfMenuItemTextNormal)) << UTF8Encode(name);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caption buttons of a styled form
+
+namespace {
+
+// The screen rectangle where the window's hit test answers Hit.
+TRect HitArea(HWND W, LRESULT Hit) {
+    RECT wr{};
+    GetWindowRect(W, &wr);
+    TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (int y = wr.Top; y < wr.Top + 60; ++y)
+        for (int x = wr.Left; x < wr.Right; ++x)
+            if (SendMessage(W, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y))) == Hit)
+                r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+    return r;
+}
+
+} // namespace
+
+TEST_F(TabHooksTest, CaptionButtonsFollowTheMouseAndStillClick) {
+    Show();
+    SetStyle(u"Carbon");
+    Form->Show();
+    Driver.ProcessMessages();
+    HWND w = Form->Handle();
+    auto screenPixel = [&](TPoint p) {
+        POINT o{0, 0};
+        ClientToScreen(w, &o);
+        return Backend.Pixel(w, p.X - o.X, p.Y - o.Y);
+    };
+    TRect max = HitArea(w, HTMAXBUTTON), caption = HitArea(w, HTCAPTION);
+    ASSERT_FALSE(max.IsEmpty());
+    TPoint centre(max.Left + max.Width() / 2, max.Top + max.Height() / 2);
+    TPoint probe(max.Left + 4, centre.Y); // on the button, off its glyph
+    TPoint onCaption(caption.Left + 10, centre.Y);
+    EXPECT_TRUE(OnFill(screenPixel(probe), "window.caption.active"));
+
+    Driver.MoveTo(centre.X, centre.Y);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(screenPixel(probe), "window.button.hot"));
+    Driver.MoveTo(onCaption.X, onCaption.Y);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(screenPixel(probe), "window.caption.active"));
+
+    // Held: pushed; dragged off: raised again and a release there does nothing.
+    Driver.MoveTo(centre.X, centre.Y);
+    Driver.Press();
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(screenPixel(probe), "window.button.pressed"));
+    Driver.MoveTo(onCaption.X, onCaption.Y);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(screenPixel(probe), "window.caption.active"));
+    Driver.Release();
+    Driver.ProcessMessages();
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+
+    // A full click maximizes, as the window manager's own button does; then the close button.
+    Driver.AdvanceTime(1000); // not a double click
+    Driver.MoveTo(centre.X, centre.Y);
+    Driver.Press();
+    Driver.Release();
+    Driver.ProcessMessages();
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    TRect close = HitArea(w, HTCLOSE);
+    Driver.AdvanceTime(1000);
+    Driver.MoveTo(close.Left + close.Width() / 2, close.Top + close.Height() / 2);
+    Driver.Press();
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(screenPixel(TPoint(close.Left + 4, close.Top + close.Height() / 2)), "window.close.pressed"));
+    Driver.Release();
+    Driver.ProcessMessages();
+    EXPECT_FALSE(Form->Visible());
 }
