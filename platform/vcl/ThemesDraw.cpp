@@ -245,8 +245,9 @@ void PaintBox(HDC DC, const TRecipe& Rc, const TRect& R, bool Vertical, bool Ell
     int radius = std::min({Rc.Radius, (R.Right - R.Left) / 2, (R.Bottom - R.Top) / 2});
     int saved = SaveDC(DC);
     HRGN rgn = nullptr;
-    if (Ellipse) rgn = CreateEllipticRgn(R.Left, R.Top, R.Right + 1, R.Bottom + 1);
-    else if (radius > 0) rgn = CreateRoundRectRgn(R.Left, R.Top, R.Right + 1, R.Bottom + 1, radius * 2, radius * 2);
+    // Regions end before their right and bottom, as rectangles do: the frame stays inside R.
+    if (Ellipse) rgn = CreateEllipticRgn(R.Left, R.Top, R.Right, R.Bottom);
+    else if (radius > 0) rgn = CreateRoundRectRgn(R.Left, R.Top, R.Right, R.Bottom, radius * 2, radius * 2);
     if (rgn) {
         // A clip region is in device coordinates and the shape in logical ones: a graphic
         // control paints through a moved viewport.
@@ -411,14 +412,14 @@ bool DrawStyleElement(HDC DC, const TStyleData& Style, const TThemedElementDetai
     case shRadioChecked: {
         int d = std::min(R.Right - R.Left, R.Bottom - R.Top);
         TRect c{R.Left + (R.Right - R.Left - d) / 2, R.Top + (R.Bottom - R.Top - d) / 2, 0, 0};
-        c.Right = c.Left + d - 1;
-        c.Bottom = c.Top + d - 1;
+        c.Right = c.Left + d;
+        c.Bottom = c.Top + d;
         PaintBox(DC, rc, c, false, true);
         if (p.Shape == shRadioChecked && rc.Glyph != clNone) {
             HBRUSH br = CreateSolidBrush(COLORREF(rc.Glyph));
             HGDIOBJ ob = SelectObject(DC, br), op = SelectObject(DC, GetStockObject(NULL_PEN));
             int in = std::max(2, d * 3 / 10);
-            Ellipse(DC, c.Left + in, c.Top + in, c.Right - in + 2, c.Bottom - in + 2);
+            Ellipse(DC, c.Left + in, c.Top + in, c.Right - in + 1, c.Bottom - in + 1);
             SelectObject(DC, ob);
             SelectObject(DC, op);
             DeleteObject(br);

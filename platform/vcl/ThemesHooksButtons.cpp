@@ -115,6 +115,34 @@ void Frame3D(HDC DC, TRect& R, TColor TopLeft, TColor BottomRight, int Width) {
     }
 }
 
+void FillPolygon(HDC DC, const POINT* Points, int Count, TColor Color) {
+    HBRUSH br = CreateSolidBrush(ColorToRGB(Color));
+    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
+    HGDIOBJ ob = SelectObject(DC, br), op = SelectObject(DC, pen);
+    Polygon(DC, Points, Count);
+    SelectObject(DC, ob);
+    SelectObject(DC, op);
+    DeleteObject(br);
+    DeleteObject(pen);
+}
+
+constexpr int kGlyph = 16, kSplitWidth = 16;
+
+// The elevation shield in a 16-pixel square: an outline in the text colour around a face in
+// the selection colour.
+void DrawShield(HDC DC, int X, int Y, TColor Outline, TColor Face) {
+    POINT outer[] = {{X + 2, Y + 1}, {X + 13, Y + 1}, {X + 13, Y + 8}, {X + 7, Y + 14}, {X + 2, Y + 8}};
+    FillPolygon(DC, outer, 5, Outline);
+    POINT inner[] = {{X + 4, Y + 3}, {X + 11, Y + 3}, {X + 11, Y + 8}, {X + 7, Y + 12}, {X + 4, Y + 8}};
+    FillPolygon(DC, inner, 5, Face);
+}
+
+void DrawDropArrow(HDC DC, const TRect& R, TColor Color) {
+    int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+    POINT pts[] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
+    FillPolygon(DC, pts, 3, Color);
+}
+
 // Graphic children of a container the hook painted: the hook took the whole WM_PAINT, so they
 // are painted here, as the control's own paint handler would.
 void PaintGraphicChildren(TWinControl* C, HDC DC) { C->PaintControls(DC, nullptr); }
@@ -148,20 +176,21 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
     inherited::HandleMessage(Message);
     if (Message.Msg != WM_PAINT && Message.Msg != WM_PRINTCLIENT) return false;
     auto* button = dynamic_cast<TCustomButton*>(Control());
-    if (!button || !button->HandleAllocated() || button->Style() != bsPushButton) return false;
+    if (!button || !button->HandleAllocated() || button->Style() == bsCommandLink) return false;
     bool client = StyleClient(), font = StyleFont();
     if (!client && !font) return false;
     HWND h = button->Handle();
     DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
     DWORD type = style & BS_TYPEMASK;
-    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) return false;
+    bool split = type == BS_SPLITBUTTON || type == BS_DEFSPLITBUTTON;
+    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && !split) return false;
     return PaintMessage(button, Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
         LRESULT state = SendMessage(h, BM_GETSTATE, 0, 0);
         bool enabled = IsWindowEnabled(h) != 0;
         bool pressed = (state & BST_PUSHED) != 0;
         bool focused = (state & BST_FOCUS) != 0;
-        bool isDefault = type == BS_DEFPUSHBUTTON;
+        bool isDefault = type == BS_DEFPUSHBUTTON || type == BS_DEFSPLITBUTTON;
         bool hot = Hot() || (state & BST_HOT);
         TThemedButton element = !enabled ? tbPushButtonDisabled
                                 : pressed ? tbPushButtonPressed
@@ -191,11 +220,42 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
             DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? UINT(DFCS_PUSHED) : 0u));
         }
         HGDIOBJ oldFont = SelectObject(dc, WindowFont(h, button));
+        TColor color = font ? s->GetStyleFontColor(fontColor) : (enabled ? button->Font()->Color() : clGrayText);
         TRect tr = rc;
+        if (split) {
+            // The drop-down part, as the window lays it out; a line parts it from the caption.
+            BUTTON_SPLITINFO si{BCSIF_STYLE | BCSIF_SIZE, nullptr, 0, {0, 0}};
+            SendMessage(h, BCM_GETSPLITINFO, 0, reinterpret_cast<LPARAM>(&si));
+            int w = std::min(int(rc.Width()), si.size.cx > 0 ? int(si.size.cx) : kSplitWidth);
+            bool left = (si.uSplitStyle & BCSS_ALIGNLEFT) != 0, noSplit = (si.uSplitStyle & BCSS_NOSPLIT) != 0;
+            TRect drop = noSplit ? TRect(rc.Right - kSplitWidth, rc.Top, rc.Right, rc.Bottom)
+                         : left  ? TRect(rc.Left, rc.Top, rc.Left + w, rc.Bottom)
+                                 : TRect(rc.Right - w, rc.Top, rc.Right, rc.Bottom);
+            if (!noSplit) {
+                if (left) tr.Left = drop.Right;
+                else tr.Right = drop.Left;
+                TColor line = clNone;
+                if (!client || !s->GetElementColor(d, ecBorderColor, line)) line = clBtnShadow;
+                int x = left ? drop.Right - 1 : drop.Left;
+                FillSolid(dc, TRect(x, rc.Top + 4, x + 1, rc.Bottom - 4), line);
+            }
+            if (pressed) drop.Offset(1, 1);
+            DrawDropArrow(dc, drop, color);
+        }
         tr.Inflate(-4, -2);
         if (pressed) tr.Offset(1, 1);
-        TColor color = font ? s->GetStyleFontColor(fontColor) : (enabled ? button->Font()->Color() : clGrayText);
-        DrawCaption(dc, d, WindowText(h), tr, ButtonTextFlags(style, DT_CENTER), color);
+        String text = WindowText(h);
+        if (button->ElevationRequired()) {
+            // The shield leads the caption; the two are centred together.
+            TRect ext;
+            s->GetTextExtent(dc, d, text, TTextFormatFlags(DT_SINGLELINE), ext);
+            int x = tr.Left + std::max(0, (tr.Width() - kGlyph - 4 - ext.Width()) / 2);
+            TColor face = font ? s->GetSystemColor(clHighlight) : TColor(enabled ? clHighlight : clBtnFace);
+            DrawShield(dc, x, tr.Top + (tr.Height() - kGlyph) / 2, color, face);
+            tr.Left = x + kGlyph + 4;
+            tr.Right = std::max(tr.Left, tr.Left + ext.Width() + 1);
+        }
+        DrawCaption(dc, d, text, tr, ButtonTextFlags(style, DT_CENTER), color);
         if (focused) {
             TRect fr = rc;
             fr.Inflate(-4, -4);
@@ -446,21 +506,50 @@ bool TStaticTextStyleHook::HandleMessage(TMessage& Message) {
     });
 }
 
+namespace {
+constexpr UINT_PTR kMarqueeTimer = 1; // the window's own timer for its band
+
+// The marquee band: a fifth of the bar, and the step it moves by on each tick.
+int BandLength(int Extent) { return std::max(10, Extent / 5); }
+int BandStep(int Thickness) { return std::max(3, Thickness * 2 / 3 + 1); }
+} // namespace
+
 bool TProgressBarStyleHook::HandleMessage(TMessage& Message) {
-    if (Message.Msg != WM_PAINT && Message.Msg != WM_PRINTCLIENT) return false;
     TWinControl* c = Control();
-    if (!c->HandleAllocated() || !StyleClient()) return false;
+    if (!c->HandleAllocated()) return false;
     HWND h = c->Handle();
+    bool marqueeStyle = (GetWindowLong(h, GWL_STYLE) & PBS_MARQUEE) != 0;
+    RECT rcw{};
+    GetClientRect(h, &rcw);
+    bool vertical = (GetWindowLong(h, GWL_STYLE) & PBS_VERTICAL) != 0;
+    int extent = vertical ? rcw.Height() : rcw.Width(), thickness = vertical ? rcw.Width() : rcw.Height();
+    switch (Message.Msg) {
+    case PBM_SETMARQUEE:
+        if (marqueeStyle) {
+            FMarquee = Message.WParam != 0;
+            if (!FMarquee) FMarqueeAt = 0;
+        }
+        return false;
+    case WM_TIMER:
+        // The window moves its band on the same tick and repaints.
+        if (marqueeStyle && Message.WParam == kMarqueeTimer) {
+            FMarquee = true;
+            FMarqueeAt += BandStep(thickness);
+            if (FMarqueeAt - BandLength(extent) >= extent) FMarqueeAt = 0;
+        }
+        return false;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: break;
+    default: return false;
+    }
+    if (!StyleClient()) return false;
     // The error and paused colours say something the style has no element for.
     if (SendMessage(h, PBM_GETSTATE, 0, 0) != LRESULT(PBST_NORMAL)) return false;
     return PaintMessage(c, Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
-        bool vertical = (GetWindowLong(h, GWL_STYLE) & PBS_VERTICAL) != 0;
         PBRANGE range{0, 100};
         SendMessage(h, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
         int pos = int(SendMessage(h, PBM_GETPOS, 0, 0));
-        RECT rcw{};
-        GetClientRect(h, &rcw);
         TRect rc = rcw;
         // The bar's rounded corners show the background around it.
         FillSolid(dc, rc, StyledControlColor(c->Parent() ? c->Parent()->Color() : TColor(clBtnFace)));
@@ -469,14 +558,31 @@ bool TProgressBarStyleHook::HandleMessage(TMessage& Message) {
         TRect in;
         if (!s->GetElementContentRect(dc, bar, rc, in)) in = rc;
         in.Inflate(-1, -1);
-        double span = double(range.iHigh) - double(range.iLow);
-        double frac = span > 0 ? std::clamp((double(pos) - range.iLow) / span, 0.0, 1.0) : 0.0;
-        int extent = vertical ? in.Height() : in.Width();
-        int filled = int(frac * extent + 0.5);
-        if (filled <= 0) return;
+        int well = vertical ? in.Height() : in.Width();
+        // The filled span [from, to), counted from the low end.
+        int from = 0, to = 0;
+        if (marqueeStyle) {
+            if (FMarquee) {
+                // The band's place is counted on the whole bar, as the window counts it.
+                from = FMarqueeAt - BandLength(extent);
+                to = FMarqueeAt;
+            }
+        } else {
+            double span = double(range.iHigh) - double(range.iLow);
+            double frac = span > 0 ? std::clamp((double(pos) - range.iLow) / span, 0.0, 1.0) : 0.0;
+            to = int(frac * well + 0.5);
+        }
+        from = std::max(from, 0);
+        to = std::min(to, well);
+        if (to <= from) return;
         TRect chunk = in;
-        if (vertical) chunk.Top = chunk.Bottom - filled;
-        else chunk.Right = chunk.Left + filled;
+        if (vertical) {
+            chunk.Bottom = in.Bottom - from;
+            chunk.Top = in.Bottom - to;
+        } else {
+            chunk.Left = in.Left + from;
+            chunk.Right = in.Left + to;
+        }
         s->DrawElement(dc, s->GetElementDetails(vertical ? tpChunkVert : tpChunk), chunk);
     });
 }

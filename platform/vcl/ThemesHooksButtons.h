@@ -19,8 +19,8 @@ private:
     bool FHot = false;
 };
 
-// Push buttons (normal and default); owner-drawn buttons and the command-link and split styles
-// keep their own painting.
+// Push buttons, normal and default, and split buttons; owner-drawn buttons and command links keep
+// their own painting.
 class TButtonStyleHook : public THotTrackStyleHook {
     DECLARE_CLASS(TButtonStyleHook, THotTrackStyleHook)
 public:
@@ -72,9 +72,15 @@ public:
     bool HandleMessage(TMessage& Message) override;
 };
 
+// Progress bars, also in the marquee mode: the window keeps its band's place to itself, so the
+// hook runs a band of its own on the window's ticks.
 class TProgressBarStyleHook : public TStyleHook {
     DECLARE_CLASS(TProgressBarStyleHook, TStyleHook)
 public:
     using TStyleHook::TStyleHook;
     bool HandleMessage(TMessage& Message) override;
+
+private:
+    bool FMarquee = false; // the band runs
+    int FMarqueeAt = 0;    // its leading edge, from the low end
 };

@@ -187,6 +187,28 @@ TEST_F(ButtonHooksTest, PushButtonStatesDrawTheStyleElements) {
     EXPECT_EQ(At(other, 8, 8), classic);
 }
 
+TEST_F(ButtonHooksTest, SplitButtonsAndShieldsTakeTheStyleColours) {
+    auto* split = Add<TButton>(10, 10, 120, 40, u"");
+    split->SetStyle(bsSplitButton);
+    auto* shield = Add<TButton>(10, 60, 120, 40, u"");
+    shield->SetElevationRequired(true);
+    for (const char* name : {kDark, kLight}) {
+        SCOPED_TRACE(name);
+        Style(name);
+        TThemedElementDetails d = StyleServices()->GetElementDetails(tbPushButtonNormal);
+        TColor line = clNone;
+        ASSERT_TRUE(StyleServices()->GetElementColor(d, ecBorderColor, line));
+        EXPECT_EQ(At(split, 8, 8), Element(d, 120, 40, 8, 8));
+        // The drop-down part is the right 16 pixels: a parting line and the arrow.
+        EXPECT_EQ(At(split, 104, 20), Rgb(line));
+        EXPECT_EQ(At(split, 112, 20), Rgb(Font(sfButtonTextNormal)));
+        // Without a caption the shield sits in the middle: outline in the text colour, face in
+        // the style's selection colour.
+        EXPECT_EQ(At(shield, 60 - 10 + 7, 20 - 8 + 1), Rgb(Font(sfButtonTextNormal)));
+        EXPECT_EQ(At(shield, 60 - 10 + 7, 20 - 8 + 5), Rgb(StyleServices()->GetSystemColor(clHighlight)));
+    }
+}
+
 TEST_F(ButtonHooksTest, CheckBoxesAndRadioButtonsShowTheirCheckStates) {
     auto* box = Add<TCheckBox>(10, 10, 160, 24, u"MMMM");
     box->Font()->SetSize(14);
@@ -295,6 +317,37 @@ TEST_F(ButtonHooksTest, ProgressBarsFillWithTheStyleChunkBothWays) {
     bar->SetState(pbsError);
     Pump();
     EXPECT_NE(At(bar, 50, 10), styled);
+}
+
+TEST_F(ButtonHooksTest, MarqueeBarRunsItsBandInTheStyle) {
+    auto* bar = Add<TProgressBar>(10, 10, 200, 20);
+    bar->SetStyle(pbstMarquee);
+    Style(kDark);
+    TColor fill = clNone;
+    ASSERT_TRUE(StyleServices()->GetElementColor(StyleServices()->GetElementDetails(tpBar), ecFillColor, fill));
+    // Where the band is: the columns off the bar's fill.
+    auto band = [&] {
+        std::vector<int> cols;
+        for (int x = 3; x < 197; ++x)
+            if (At(bar, x, 10) != Rgb(fill)) cols.push_back(x);
+        return cols;
+    };
+    EXPECT_TRUE(band().empty()); // no tick yet
+    Driver.AdvanceTime(60);
+    Pump();
+    std::vector<int> first = band();
+    ASSERT_FALSE(first.empty());
+    std::uint32_t chunk = Element(StyleServices()->GetElementDetails(tpChunk), 40, 20, 20, 10);
+    EXPECT_EQ(Distance(At(bar, first.back(), 10), chunk), 0);
+    Driver.AdvanceTime(60);
+    Pump();
+    std::vector<int> second = band();
+    ASSERT_FALSE(second.empty());
+    EXPECT_GT(second.back(), first.back());
+    // Stopped, the band goes.
+    SendMessage(bar->Handle(), PBM_SETMARQUEE, FALSE, 0);
+    Pump();
+    EXPECT_TRUE(band().empty());
 }
 
 TEST_F(ButtonHooksTest, StaticTextAndLabelsTakeTheStyleTextColours) {
