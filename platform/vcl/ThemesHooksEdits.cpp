@@ -264,11 +264,12 @@ bool TrackScrollParts(HWND Wnd, const TMessage& M, TScrollingStyleHook::TScrollB
     return false;
 }
 
-// The dropped list of a combo box (a COMBOLBOX window) is no control of ours: the combo box's
-// hook subclasses it for its painting.
+// The dropped list of a combo box (a COMBOLBOX window) and its edit part are no controls of
+// ours: the combo box's hook subclasses them for their painting.
 struct TListSubclass {
     WNDPROC Old = nullptr;
     TComboBoxStyleHook* Hook = nullptr;
+    bool IsList = false;
     TScrollingStyleHook::TScrollBarPart Hot, Pressed;
 };
 
@@ -444,6 +445,11 @@ bool TScrollingStyleHook::HandleMessage(TMessage& Message) {
         PaintNonClient();
         return true;
     }
+    case CM_STYLECHANGED:
+        // StyleElements changed: the frame goes to whoever paints it now.
+        CallDefault(Message);
+        RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        return true;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
@@ -527,6 +533,7 @@ struct TComboListAccess {
             SetWindowLongPtr(Wnd, GWLP_WNDPROC, LONG_PTR(old));
             subs.erase(it);
             if (hook->FList == Wnd) hook->FList = nullptr;
+            if (hook->FEdit == Wnd) hook->FEdit = nullptr;
             ScrollTargets().erase(Wnd);
             return CallWindowProc(old, Wnd, Msg, WParam, LParam);
         }
@@ -535,6 +542,14 @@ struct TComboListAccess {
         bool styleClient = TScrollingHookAccess::StyleClient(hook), styleFont = TScrollingHookAccess::StyleFont(hook);
         bool styleBorder = TScrollingHookAccess::StyleBorder(hook);
         TListSubclass& sub = it->second;
+        if (!sub.IsList) {
+            // The edit part: its fill and text come from the combo box's WM_CTLCOLOREDIT answer;
+            // the selection from the lent highlight.
+            if (Msg != WM_PAINT || (!styleClient && !styleFont)) return CallWindowProc(old, Wnd, Msg, WParam, LParam);
+            TLentColors lent = FieldLoan(combo, styleFont, styleClient, IsWindowEnabled(Wnd) != 0, kComboColors);
+            TLendScope scope(lent);
+            return CallWindowProc(old, Wnd, Msg, WParam, LParam);
+        }
         switch (Msg) {
         case WM_PAINT: {
             DWORD st = DWORD(GetWindowLong(Wnd, GWL_STYLE));
@@ -587,37 +602,45 @@ struct TComboListAccess {
     }
 };
 
-TComboBoxStyleHook::~TComboBoxStyleHook() { UnhookList(); }
-
-void TComboBoxStyleHook::HookList() {
-    auto* combo = dynamic_cast<TCustomComboBox*>(Control());
-    if (!combo) return;
-    FEdit = combo->EditHandle();
-    HWND list = combo->ListHandle();
-    if (list == FList) return;
-    UnhookList();
-    if (!list || !IsWindow(list)) return;
-    TListSubclass sub;
-    sub.Hook = this;
-    sub.Old = reinterpret_cast<WNDPROC>(GetWindowLongPtr(list, GWLP_WNDPROC));
-    auto& entry = ListSubclasses()[list];
-    entry = sub;
-    SetWindowLongPtr(list, GWLP_WNDPROC, LONG_PTR(&TComboListAccess::ListProc));
-    FList = list;
-    ScrollTargets()[list] = TScrollTarget{[this] { return StyleBorder(); }, &entry.Hot, &entry.Pressed};
+TComboBoxStyleHook::~TComboBoxStyleHook() {
+    Unhook(FList);
+    Unhook(FEdit);
 }
 
-void TComboBoxStyleHook::UnhookList() {
-    if (!FList) return;
-    auto it = ListSubclasses().find(FList);
+void TComboBoxStyleHook::HookChildren() {
+    auto* combo = dynamic_cast<TCustomComboBox*>(Control());
+    if (!combo) return;
+    Hook(FList, combo->ListHandle(), true);
+    Hook(FEdit, combo->EditHandle(), false);
+}
+
+void TComboBoxStyleHook::Hook(HWND& Field, HWND Child, bool IsList) {
+    if (Child == Field) return;
+    Unhook(Field);
+    if (!Child || !IsWindow(Child)) return;
+    TListSubclass sub;
+    sub.Hook = this;
+    sub.IsList = IsList;
+    sub.Old = reinterpret_cast<WNDPROC>(GetWindowLongPtr(Child, GWLP_WNDPROC));
+    auto& entry = ListSubclasses()[Child];
+    entry = sub;
+    SetWindowLongPtr(Child, GWLP_WNDPROC, LONG_PTR(&TComboListAccess::ListProc));
+    Field = Child;
+    if (IsList) ScrollTargets()[Child] = TScrollTarget{[this] { return StyleBorder(); }, &entry.Hot, &entry.Pressed};
+}
+
+void TComboBoxStyleHook::Unhook(HWND& Field) {
+    if (!Field) return;
+    auto it = ListSubclasses().find(Field);
     if (it != ListSubclasses().end()) {
-        // Put the list's own procedure back only while ours is the one installed.
-        if (IsWindow(FList) && reinterpret_cast<WNDPROC>(GetWindowLongPtr(FList, GWLP_WNDPROC)) == &TComboListAccess::ListProc)
-            SetWindowLongPtr(FList, GWLP_WNDPROC, LONG_PTR(it->second.Old));
+        // Put the window's own procedure back only while ours is the one installed: the combo
+        // box may have put back its own already.
+        if (IsWindow(Field) && reinterpret_cast<WNDPROC>(GetWindowLongPtr(Field, GWLP_WNDPROC)) == &TComboListAccess::ListProc)
+            SetWindowLongPtr(Field, GWLP_WNDPROC, LONG_PTR(it->second.Old));
         ListSubclasses().erase(it);
     }
-    ScrollTargets().erase(FList);
-    FList = nullptr;
+    ScrollTargets().erase(Field);
+    Field = nullptr;
 }
 
 TRect TComboBoxStyleHook::ButtonRect() const {
@@ -640,7 +663,7 @@ bool TComboBoxStyleHook::HandleMessage(TMessage& Message) {
     if (TScrollingStyleHook::HandleMessage(Message)) return true;
     TWinControl* c = Control();
     if (!c->HandleAllocated()) return false;
-    HookList();
+    HookChildren();
     HWND h = c->Handle();
     bool enabled = IsWindowEnabled(h) != 0;
     switch (Message.Msg) {

@@ -91,8 +91,11 @@ protected:
 
 private:
     friend struct TComboListAccess;
-    void HookList();
-    void UnhookList();
+    // The list and the edit part are windows of the combo box class, not controls: they are
+    // subclassed while the hook lives.
+    void HookChildren();
+    void Hook(HWND& Field, HWND Child, bool IsList);
+    void Unhook(HWND& Field);
     HWND FList = nullptr;
     HWND FEdit = nullptr;
 };

@@ -85,6 +85,13 @@ TEST_F(EditHooksTest, EditFieldTextBorderAndSelectionFollowTheStyle) {
         EXPECT_EQ(Px(edit, 180, 12), Rgb(StyleColor(scEdit)));
         EXPECT_TRUE(Shows(edit, TRect(2, 2, 80, 24), FontColor(sfEditBoxTextNormal)));
         EXPECT_EQ(Px(edit, kEdgeOuter, 12), Rgb(Recipe("edit.field.normal").Border));
+        // The pointer over the edit makes its border hot.
+        Driver.MoveTo(edit->Handle(), 100, 12);
+        Pump();
+        EXPECT_EQ(Px(edit, kEdgeOuter, 12), Rgb(Recipe("edit.field.hot").Border));
+        Driver.MoveTo(Form->Handle(), 400, 300);
+        Pump();
+        EXPECT_EQ(Px(edit, kEdgeOuter, 12), Rgb(Recipe("edit.field.normal").Border));
         // Focused, all selected: the selection in the style's highlight, the border focused.
         edit->SetFocus();
         edit->SelectAll();
@@ -130,9 +137,11 @@ TEST_F(EditHooksTest, EditStyleElementsLeaveTheirPartToTheControl) {
     EXPECT_TRUE(Shows(edit, TRect(2, 2, 80, 24), FontColor(sfEditBoxTextNormal)));
 
     edit->SetStyleElements({seFont, seClient});
-    SetWindowPos(edit->Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     Pump();
     EXPECT_EQ(Px(edit, kEdgeOuter, 12), classicEdge);
+    edit->SetStyleElements({seFont, seClient, seBorder});
+    Pump();
+    EXPECT_EQ(Px(edit, kEdgeOuter, 12), Rgb(Recipe("edit.field.normal").Border));
 
     // A colour of the control's own stays under the style.
     edit->SetStyleElements({seFont, seClient, seBorder});
@@ -176,6 +185,15 @@ TEST_F(EditHooksTest, MemoScrollBarsStayStyledThroughScrollingAndShowHotAndPress
         Pump();
         EXPECT_EQ(Px(memo, x, bar.Width() + 3), Rgb(Recipe("scrollbar.thumb.normal").Fill1));
         EXPECT_EQ(Px(memo, x, 1), Rgb(Recipe("scrollbar.arrow.normal").Fill1));
+        // Dragging the thumb to the foot: the window manager tracks and redraws; the bar ends
+        // in the style with the thumb at the bottom.
+        Driver.Drag(memo->Handle(), TPoint(x, bar.Width() + 3), TPoint(x, cr.Bottom + 40));
+        Pump();
+        EXPECT_GT(SendMessage(memo->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+        EXPECT_EQ(Px(memo, x, bar.Width() + 3), Rgb(Recipe("scrollbar.track.normal").Fill1));
+        EXPECT_EQ(Px(memo, x, trackY), Rgb(Recipe("scrollbar.thumb.normal").Fill1));
+        memo->Perform(WM_VSCROLL, SB_TOP, 0);
+        Pump();
     }
     Use(u"Windows");
     EXPECT_EQ(Px(memo, x, trackY), classicTrack);
@@ -324,6 +342,10 @@ TEST_F(EditHooksTest, ComboBoxEditPartTakesTheFieldColours) {
     for (int y = 0; y < er.Bottom && !text; ++y)
         for (int x = 0; x < 60 && !text; ++x) text = Backend.Pixel(edit, x, y) == Rgb(FontColor(sfComboBoxItemNormal));
     EXPECT_TRUE(text);
+    // Focused, the edit part's text is selected in the style's highlight.
+    combo->SetFocus();
+    Pump();
+    EXPECT_TRUE(Shows(combo, TRect(3, 3, 60, 20), StyleServices()->GetSystemColor(clHighlight)));
 }
 
 TEST_F(EditHooksTest, ScrollBarControlPaintsArrowsTrackAndThumbInTheirStates) {
