@@ -1025,8 +1025,27 @@ void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Sta
 }
 void TCustomComboBox::KeyPress(Char& Key) {
     inherited::KeyPress(Key);
-    // Editable styles search by the edit's text; a drop-down list by the characters typed.
-    if (!FAutoComplete || !HandleAllocated() || FEditHandle) return;
+    if (!FAutoComplete || !HandleAllocated()) return;
+    if (FEditHandle) {
+        // Editable styles complete the edit's text with the first item it starts, selecting the
+        // completed part so the next character replaces it. Only typing at the end completes:
+        // text after the caret would be lost otherwise.
+        if (Key < 32) return;
+        DWORD a = 0, b = 0;
+        SendMessage(FEditHandle, EM_GETSEL, WPARAM(&a), LPARAM(&b));
+        String t = WindowText(FEditHandle);
+        if (b < t.size()) return;
+        String typed = t.substr(0, a) + Key;
+        if (FMaxLength > 0 && int(typed.size()) > FMaxLength) return;
+        int found = int(SendMessage(FHandle, CB_FINDSTRING, WPARAM(-1), LPARAM(typed.c_str())));
+        if (found < 0) return;
+        SendMessage(FHandle, CB_SETCURSEL, WPARAM(found), 0);
+        SendMessage(FEditHandle, EM_SETSEL, WPARAM(typed.size()), -1);
+        Key = 0;
+        Change();
+        return;
+    }
+    // A drop-down list searches by the characters typed.
     if (!ExtendFilter(FFilter, FLastTime, Key)) return;
     Key = 0;
     if (FFilter.empty()) return;

@@ -218,6 +218,44 @@ TEST_F(StdEditsExtraTest, ListAndComboTypeAheadExtendsWithinTheDelay) {
     EXPECT_EQ(lb->ItemIndex(), 5);
 }
 
+TEST_F(StdEditsExtraTest, EditableComboCompletesTheTypedText) {
+    auto* cb = Make<TComboBox>(Form, "Combo1", 10, 10, 150, 21);
+    for (auto* s : {u"alpha", u"banana", u"bandana", u"band"}) cb->Items()->Add(s);
+    cb->SetText(u"");
+    int changes = 0;
+    cb->OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+    cb->SetFocus();
+    struct TStep {
+        const Char* Typed;
+        const Char* Text;
+        const Char* Selected;
+        int Index;
+    } steps[] = {
+        {u"b", u"banana", u"anana", 1},
+        {u"an", u"banana", u"ana", 1},   // the selection is typed over
+        {u"d", u"bandana", u"ana", 2},
+        {u"", u"band", u"", 2},      // Delete takes the completion away
+        {u"z", u"bandz", u"", 2},        // nothing starts so: the text stays as typed
+    };
+    for (const auto& s : steps) {
+        if (s.Typed[0] == 0x7f) Driver.KeyPress(VK_DELETE);
+        else Driver.TypeText(s.Typed);
+        EXPECT_EQ(cb->Text(), s.Text) << UTF8Encode(s.Typed);
+        EXPECT_EQ(cb->SelText(), s.Selected) << UTF8Encode(s.Typed);
+        EXPECT_EQ(cb->ItemIndex(), s.Index) << UTF8Encode(s.Typed);
+    }
+    EXPECT_EQ(changes, 6);
+    // Typing before the end does not complete.
+    cb->SetText(u"al");
+    cb->SetSelStart(0);
+    Driver.TypeText(u"x");
+    EXPECT_EQ(cb->Text(), u"xal");
+    cb->SetAutoComplete(false);
+    cb->SetText(u"");
+    Driver.TypeText(u"b");
+    EXPECT_EQ(cb->Text(), u"b");
+}
+
 TEST_F(StdEditsExtraTest, VirtualListAsksOnDataFindForThePrefix) {
     auto* lb = Make<TListBox>(Form, "List1", 10, 10, 150, 120);
     lb->SetStyle(lbVirtual);
