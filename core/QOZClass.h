@@ -10,6 +10,7 @@
 // ---------------------------------------------------------------------------------------------
 // Shared enumerations: their ordinals are stored in form streams and settings.
 enum TQOZThemeMode : Byte { ttmNone, ttmPlatform, ttmNative };
+REGISTER_ENUM(TQOZThemeMode, ttmNone, ttmPlatform, ttmNative)
 enum TQOZColorScheme : Byte {
     csBlue, csMetallic, csHomestead, csBlack, csVistaBasic, csCustom, csDefaultScheme, csUnknown
 };

@@ -134,6 +134,9 @@ using TQOZColorCount = Word; // 2..65535
 inline constexpr Integer TQOZColorCountLow = 2;
 inline constexpr Integer TQOZColorCountHigh = 65535;
 
+// DrawText alignment flags of each TQOZAlignment.
+inline constexpr Cardinal TQOZALIGNFLAGS[9] = {0, 1, 2, 4, 5, 6, 8, 9, 0x0A};
+
 // ---------------------------------------------------------------------------------------------
 // Draw flags of the bitmap routines (the gradient painter uses 1, 4 and 0x1000 as well).
 inline constexpr Word DSF_CLIPRECT = 1;
