@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-using QOZGraphBevel::TQOZBevelStyle;
+using QOZGraph::TQOZBevelStyle;
 namespace BS = QOZButtonBaseState;
 
 // ---------------------------------------------------------------------------------------------

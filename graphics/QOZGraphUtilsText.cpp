@@ -5,6 +5,7 @@
 #include "core/QOZProcs.h"
 #include "core/QOZUtils.h"
 #include "graphics/QOZCaption.h"
+#include "graphics/QOZGraphBitmaps.h"
 #include "graphics/QOZGraphUtilsInternal.h"
 #include "vcl/Graphics.h"
 #include "win/WinUser.h"
@@ -66,32 +67,6 @@ TRect UnionOf(const TRect& A, const TRect& B) {
     return TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom));
 }
 
-// Draws the glyph area srcRect of srcCanvas unscaled at Dest's top-left, made transparent as the
-// record says.
-void DrawGlyph(TCanvas* aCanvas, const TRect& Dest, TCanvas* srcCanvas, const TRect& srcRect, const TQOZGlyphTransp& T) {
-    HDC dc = QOZCanvasDC(aCanvas), src = srcCanvas->Handle();
-    const int w = std::min(srcRect.Width(), Dest.Width()), h = std::min(srcRect.Height(), Dest.Height());
-    if (w <= 0 || h <= 0) return;
-    switch (T.Kind()) {
-    case gtColor:
-        TransparentBlt(dc, Dest.Left, Dest.Top, w, h, src, srcRect.Left, srcRect.Top, w, h, ColorToRGB(T.Color()));
-        break;
-    case gtMask:
-        if (T.Mask()) {
-            BitBlt(dc, Dest.Left, Dest.Top, w, h, T.Mask()->Handle(), srcRect.Left, srcRect.Top, SRCAND);
-            BitBlt(dc, Dest.Left, Dest.Top, w, h, src, srcRect.Left, srcRect.Top, SRCPAINT);
-        } else {
-            BitBlt(dc, Dest.Left, Dest.Top, w, h, src, srcRect.Left, srcRect.Top, SRCCOPY);
-        }
-        break;
-    case gtAlpha: {
-        BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        AlphaBlend(dc, Dest.Left, Dest.Top, w, h, src, srcRect.Left, srcRect.Top, w, h, bf);
-        break;
-    }
-    default: BitBlt(dc, Dest.Left, Dest.Top, w, h, src, srcRect.Left, srcRect.Top, SRCCOPY); break;
-    }
-}
 } // namespace
 
 TRect QOZAlignRect(TQOZAlignment Alignment, const TRect& srcRect, const TRect& destRect) {
@@ -503,7 +478,7 @@ TQOZWhereRect QOZDrawTextAndGlyphExt(TCanvas* aCanvas, const String& aString, TQ
     if (arrow && arrowPos == apLeftGlyph) pRect.Offset(indent + extent, 0);
 
     if (!glyphEmpty) {
-        if (draw && srcCanvas) DrawGlyph(aCanvas, pRect, srcCanvas, srcRect, ATransparency);
+        if (draw && srcCanvas) QOZBmpDrawExt(aCanvas, pRect, srcCanvas, srcRect, ATransparency);
         if (ExtFlags.Contains(dtRectGlyph)) {
             focus = pRect;
             focusSet = true;

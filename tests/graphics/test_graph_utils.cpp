@@ -17,7 +17,7 @@
 namespace {
 
 namespace BS = QOZButtonBaseState;
-using QOZGraphBevel::TQOZBevelStyle;
+using QOZGraph::TQOZBevelStyle;
 
 // A white 32-bit bitmap to draw on and read back.
 struct Surface {
