@@ -117,7 +117,9 @@ void TTabControlStyleHook::Paint(HDC DC) {
     RECT cr{};
     GetClientRect(h, &cr);
     TRect client(cr);
-    // Around the tabs the parent shows through.
+    // Around the tabs the parent shows through; a parent that paints nothing of its own
+    // there leaves the style's face.
+    FillSolid(DC, client, s->GetStyleColor(scPanel));
     s->DrawParentBackground(h, DC, &client);
 
     TRect display = client;

@@ -4,6 +4,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
 #include "vcl/Menus.h"
 #include "vcl/Themes.h"
 #include "vcl/ThemesInternal.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -421,4 +423,72 @@ TEST_F(TabHooksTest, CaptionButtonsFollowTheMouseAndStillClick) {
     Driver.Release();
     Driver.ProcessMessages();
     EXPECT_FALSE(Form->Visible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parent backgrounds
+
+namespace {
+
+// A parent whose client area is red left of x = 100 and blue from there, and that logs the
+// messages a child's background request brings.
+class TStripedParent : public TCustomControl {
+    DECLARE_CLASS(TStripedParent, TCustomControl)
+public:
+    explicit TStripedParent(TComponent* AOwner) : TCustomControl(AOwner) {}
+    std::vector<UINT> Log;
+    void Dispatch(TMessage& M) override {
+        if (M.Msg == WM_ERASEBKGND || M.Msg == WM_PRINTCLIENT) {
+            Log.push_back(M.Msg);
+            HDC dc = reinterpret_cast<HDC>(M.WParam);
+            HBRUSH red = CreateSolidBrush(0x0000FF), blue = CreateSolidBrush(0xFF0000);
+            RECT l{0, 0, 100, 100}, r{100, 0, 200, 100};
+            if (M.Msg == WM_PRINTCLIENT) FillRect(dc, &r, blue);
+            else FillRect(dc, &l, red);
+            DeleteObject(red);
+            DeleteObject(blue);
+            M.Result = 1;
+            return;
+        }
+        inherited::Dispatch(M);
+    }
+};
+IMPLEMENT_CLASS(TStripedParent)
+
+} // namespace
+
+// The parent erases, then paints its client, under the child's place and only inside the rect.
+TEST_F(TabHooksTest, DrawParentBackgroundPaintsWhatLiesUnderTheChild) {
+    auto* parent = new TStripedParent(Form.get());
+    parent->SetParent(Form.get());
+    parent->SetBounds(0, 0, 200, 100);
+    parent->SetStyleElements({}); // its own painting, not a style's, under every style
+    auto* child = new TStripedParent(Form.get());
+    child->SetParent(parent);
+    child->SetBounds(90, 10, 40, 40);
+    Show();
+    parent->Log.clear();
+    TBitmap bmp(40, 40);
+    HDC dc = bmp.Canvas()->Handle();
+    RECT all{0, 0, 40, 40};
+    HBRUSH magenta = CreateSolidBrush(0xFF00FF);
+    FillRect(dc, &all, magenta);
+    DeleteObject(magenta);
+    TRect part(0, 0, 30, 40);
+    for (const char16_t* style : {u"Windows", u"Carbon"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        TStyleManager::SetStyle(style);
+        parent->Log.clear();
+        ASSERT_TRUE(StyleServices()->DrawParentBackground(child->Handle(), dc, &part));
+        EXPECT_EQ(parent->Log, (std::vector<UINT>{WM_ERASEBKGND, WM_PRINTCLIENT}));
+        EXPECT_EQ(TColor(GetPixel(dc, 5, 20) & 0xFFFFFF), TColor(0x0000FF));  // the parent's x = 95
+        EXPECT_EQ(TColor(GetPixel(dc, 15, 20) & 0xFFFFFF), TColor(0xFF0000)); // the parent's x = 105
+        EXPECT_EQ(TColor(GetPixel(dc, 35, 20) & 0xFFFFFF), TColor(0xFF00FF)); // outside the rect
+        // Painting on in the DC goes on at the child's own origin, unclipped.
+        SetPixel(dc, 35, 35, 0x00FF00);
+        EXPECT_EQ(TColor(GetPixel(dc, 35, 35) & 0xFFFFFF), TColor(0x00FF00));
+        SetPixel(dc, 35, 35, 0xFF00FF);
+    }
+    // A window without a parent has no background to borrow.
+    EXPECT_FALSE(StyleServices()->DrawParentBackground(Form->Handle(), dc, &part));
 }
