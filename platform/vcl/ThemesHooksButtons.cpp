@@ -143,6 +143,39 @@ void DrawDropArrow(HDC DC, const TRect& R, TColor Color) {
     FillPolygon(DC, pts, 3, Color);
 }
 
+// A command link's arrow in a 16-pixel square: a shaft and a head pointing right.
+void DrawLinkArrow(HDC DC, int X, int Y, TColor Color) {
+    FillSolid(DC, TRect(X + 2, Y + 6, X + 9, Y + 10), Color);
+    POINT head[] = {{X + 8, Y + 2}, {X + 14, Y + 8}, {X + 8, Y + 14}};
+    FillPolygon(DC, head, 3, Color);
+}
+
+String CommandLinkNote(HWND h) {
+    DWORD size = DWORD(SendMessage(h, BCM_GETNOTELENGTH, 0, 0)) + 1;
+    String note(size, u'\0');
+    if (!SendMessage(h, BCM_GETNOTE, reinterpret_cast<WPARAM>(&size), reinterpret_cast<LPARAM>(note.data()))) return {};
+    note.resize(std::min<std::size_t>(note.find(u'\0'), note.size()));
+    return note;
+}
+
+// WM_NCPAINT of a control with a one-pixel WS_BORDER: the window manager draws what it owns,
+// then the line takes the style's border colour. False when the window has no such border.
+bool PaintSingleBorder(HWND h, TMessage& M) {
+    DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
+    if (!(style & WS_BORDER) || (style & (WS_THICKFRAME | WS_DLGFRAME))) return false;
+    M.Result = DefWindowProc(h, M.Msg, M.WParam, M.LParam);
+    RECT wr{};
+    GetWindowRect(h, &wr);
+    if (HDC dc = GetWindowDC(h)) {
+        HBRUSH b = CreateSolidBrush(ColorToRGB(StyleServices()->GetStyleColor(scBorder)));
+        RECT r{0, 0, wr.Right - wr.Left, wr.Bottom - wr.Top};
+        FrameRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(h, dc);
+    }
+    return true;
+}
+
 // Graphic children of a container the hook painted: the hook took the whole WM_PAINT, so they
 // are painted here, as the control's own paint handler would.
 void PaintGraphicChildren(TWinControl* C, HDC DC) { C->PaintControls(DC, nullptr); }
@@ -176,12 +209,14 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
     inherited::HandleMessage(Message);
     if (Message.Msg != WM_PAINT && Message.Msg != WM_PRINTCLIENT) return false;
     auto* button = dynamic_cast<TCustomButton*>(Control());
-    if (!button || !button->HandleAllocated() || button->Style() == bsCommandLink) return false;
+    if (!button || !button->HandleAllocated()) return false;
     bool client = StyleClient(), font = StyleFont();
     if (!client && !font) return false;
     HWND h = button->Handle();
     DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
     DWORD type = style & BS_TYPEMASK;
+    if (type == BS_COMMANDLINK || type == BS_DEFCOMMANDLINK)
+        return PaintMessage(button, Message, [&](HDC dc) { PaintCommandLink(dc); });
     bool split = type == BS_SPLITBUTTON || type == BS_DEFSPLITBUTTON;
     if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && !split) return false;
     return PaintMessage(button, Message, [&](HDC dc) {
@@ -263,6 +298,70 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
         }
         SelectObject(dc, oldFont);
     });
+}
+
+// Flat at rest; the style's command-link face under the mouse, pressed, or as the default.
+void TButtonStyleHook::PaintCommandLink(HDC DC) {
+    constexpr int kMargin = 8;
+    auto* button = static_cast<TCustomButton*>(Control());
+    HWND h = button->Handle();
+    TCustomStyleServices* s = StyleServices();
+    bool client = StyleClient(), font = StyleFont();
+    LRESULT state = SendMessage(h, BM_GETSTATE, 0, 0);
+    bool enabled = IsWindowEnabled(h) != 0;
+    bool pressed = (state & BST_PUSHED) != 0;
+    bool focused = (state & BST_FOCUS) != 0;
+    bool hot = Hot() || (state & BST_HOT);
+    bool isDefault = (GetWindowLong(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFCOMMANDLINK;
+    bool face = enabled && (pressed || hot || focused || isDefault);
+    TThemedButton element = !enabled ? tbCommandLinkDisabled : pressed ? tbCommandLinkPressed
+                            : hot ? tbCommandLinkHot : face ? tbCommandLinkDefaulted : tbCommandLinkNormal;
+    TThemedElementDetails d = s->GetElementDetails(element);
+    RECT rcw{};
+    GetClientRect(h, &rcw);
+    TRect rc = rcw;
+    FillSolid(DC, rc, client ? StyledControlColor(button->Color()) : button->Color());
+    if (face && client) s->DrawElement(DC, d, rc);
+    else if (face) DrawEdge(DC, &rc, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    // On a face the text takes the button colours, at rest the colours of text on the panel.
+    TStyleFont textFont = !enabled ? sfButtonTextDisabled : pressed ? sfButtonTextPressed : hot ? sfButtonTextHot
+                          : face ? sfButtonTextNormal : sfTextLabelNormal;
+    TColor text = font ? s->GetStyleFontColor(textFont) : (enabled ? button->Font()->Color() : clGrayText);
+    TColor accent = font ? (enabled ? s->GetSystemColor(clHotLight) : text) : (enabled ? clHotLight : clGrayText);
+    TRect cr = rc;
+    cr.Inflate(-kMargin, -kMargin);
+    if (pressed) cr.Offset(1, 1);
+    HGDIOBJ oldFont = SelectObject(DC, WindowFont(h, button));
+    LOGFONT lf{};
+    GetObject(GetCurrentObject(DC, OBJ_FONT), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    HFONT bold = CreateFontIndirect(&lf);
+    String caption = WindowText(h), note = CommandLinkNote(h);
+    TRect tr(cr.Left + kGlyph + kMargin, cr.Top, cr.Right, cr.Bottom);
+    TTextFormat wrap = TTextFormatFlags(DT_LEFT | DT_WORDBREAK);
+    TRect calc = tr;
+    SelectObject(DC, bold);
+    s->GetTextExtent(DC, d, caption, wrap, tr, calc);
+    // Without a note the caption sits in the middle; with one the two start at the top.
+    int top = note.empty() ? cr.Top + std::max(0, (cr.Height() - calc.Height()) / 2) : cr.Top;
+    int glyphTop = note.empty() ? top + (calc.Height() - kGlyph) / 2 : top;
+    if (button->ElevationRequired()) DrawShield(DC, cr.Left, glyphTop, text, accent);
+    else DrawLinkArrow(DC, cr.Left, glyphTop, accent);
+    tr.Top = top;
+    tr.Bottom = top + calc.Height();
+    s->DrawText(DC, d, caption, tr, wrap, text);
+    SelectObject(DC, WindowFont(h, button));
+    DeleteObject(bold);
+    if (!note.empty()) {
+        TRect nr(tr.Left, tr.Bottom + 2, cr.Right, cr.Bottom);
+        s->DrawText(DC, d, note, nr, wrap, text);
+    }
+    if (focused) {
+        TRect f = rc;
+        f.Inflate(-3, -3);
+        DrawFocusRect(DC, &f);
+    }
+    SelectObject(DC, oldFont);
 }
 
 bool TCheckBoxStyleHook::HandleMessage(TMessage& Message) {
@@ -392,6 +491,7 @@ bool TPanelStyleHook::HandleMessage(TMessage& Message) {
     if (!client && !font && !border) return false;
     switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return true;
+    case WM_NCPAINT: return border && PaintSingleBorder(panel->Handle(), Message);
     case WM_PAINT:
     case WM_PRINTCLIENT: break;
     default: return false;
@@ -455,10 +555,11 @@ bool TCustomControlStyleHook::HandleMessage(TMessage& Message) {
 }
 
 bool TStaticTextStyleHook::HandleMessage(TMessage& Message) {
-    if (Message.Msg != WM_PAINT && Message.Msg != WM_PRINTCLIENT) return false;
     auto* st = dynamic_cast<TCustomStaticText*>(Control());
     if (!st || !st->HandleAllocated()) return false;
     bool client = StyleClient(), font = StyleFont(), border = StyleBorder();
+    if (Message.Msg == WM_NCPAINT) return border && PaintSingleBorder(st->Handle(), Message);
+    if (Message.Msg != WM_PAINT && Message.Msg != WM_PRINTCLIENT) return false;
     if (!client && !font) return false;
     HWND h = st->Handle();
     DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));

@@ -19,13 +19,16 @@ private:
     bool FHot = false;
 };
 
-// Push buttons, normal and default, and split buttons; owner-drawn buttons and command links keep
+// Push buttons, normal and default, split buttons and command links; owner-drawn buttons keep
 // their own painting.
 class TButtonStyleHook : public THotTrackStyleHook {
     DECLARE_CLASS(TButtonStyleHook, THotTrackStyleHook)
 public:
     using THotTrackStyleHook::THotTrackStyleHook;
     bool HandleMessage(TMessage& Message) override;
+
+private:
+    void PaintCommandLink(HDC DC);
 };
 
 // Check boxes and radio buttons share the painting; each names its element family and fonts.

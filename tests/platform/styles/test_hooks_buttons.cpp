@@ -209,6 +209,69 @@ TEST_F(ButtonHooksTest, SplitButtonsAndShieldsTakeTheStyleColours) {
     }
 }
 
+TEST_F(ButtonHooksTest, CommandLinksAreFlatUntilHotAndDrawTheirNote) {
+    auto* link = Add<TButton>(10, 10, 220, 60, u"MMMM");
+    link->SetStyle(bsCommandLink);
+    link->SetCommandLinkHint(u"MMMMMMMM");
+    link->Font()->SetSize(12);
+    auto* other = Add<TButton>(10, 100, 80, 30, u"Other");
+    for (const char* name : {kDark, kLight}) {
+        SCOPED_TRACE(name);
+        Style(name);
+        other->SetFocus();
+        Pump();
+        // At rest the link lies flat on the panel colour; its caption and note read as text on it.
+        EXPECT_EQ(At(link, 4, 4), Rgb(Panel()));
+        EXPECT_LE(Nearest(link, TRect(30, 4, 120, 56), Font(sfTextLabelNormal)), 8);
+        EXPECT_LE(Nearest(link, TRect(8, 8, 24, 24), StyleServices()->GetSystemColor(clHotLight)), 8);
+        link->Perform(CM_MOUSEENTER, 0, 0);
+        Pump();
+        EXPECT_EQ(At(link, 4, 4), Element(StyleServices()->GetElementDetails(tbCommandLinkHot), 220, 60, 4, 4));
+        EXPECT_NE(At(link, 4, 4), Rgb(Panel()));
+        link->Perform(CM_MOUSELEAVE, 0, 0);
+    }
+}
+
+TEST_F(ButtonHooksTest, SingleBordersTakeTheStyleBorderColour) {
+    auto* panel = Add<TPanel>(10, 10, 100, 50);
+    panel->SetBorderStyle(bsSingle);
+    auto* text = Add<TStaticText>(10, 80, 100, 20, u"Text");
+    text->SetBorderStyle(sbsSingle);
+    for (const char* name : {kDark, kLight}) {
+        SCOPED_TRACE(name);
+        Style(name);
+        EXPECT_EQ(At(panel, -1, 20), Rgb(StyleServices()->GetStyleColor(scBorder)));
+        EXPECT_EQ(At(text, -1, 10), Rgb(StyleServices()->GetStyleColor(scBorder)));
+    }
+}
+
+// A custom control that paints nothing itself still erases in the style's face colour; a
+// colour of its own stands.
+namespace {
+class TBlankControl : public TCustomControl {
+    DECLARE_CLASS(TBlankControl, TCustomControl)
+public:
+    explicit TBlankControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+protected:
+    void Paint() override {}
+};
+IMPLEMENT_CLASS(TBlankControl)
+} // namespace
+
+TEST_F(ButtonHooksTest, OtherCustomControlsEraseInTheStyleFaceColour) {
+    auto* blank = Add<TBlankControl>(10, 10, 60, 40);
+    blank->SetColor(clBtnFace);
+    auto* own = Add<TBlankControl>(100, 10, 60, 40);
+    own->SetColor(TColor(0x0000FF));
+    Style(kDark);
+    EXPECT_EQ(At(blank, 30, 20), Rgb(Panel()));
+    EXPECT_EQ(At(own, 30, 20), 0xFF0000u);
+    blank->SetStyleElements({seFont, seBorder});
+    Pump();
+    EXPECT_EQ(At(blank, 30, 20), Rgb(clBtnFace));
+}
+
 TEST_F(ButtonHooksTest, CheckBoxesAndRadioButtonsShowTheirCheckStates) {
     auto* box = Add<TCheckBox>(10, 10, 160, 24, u"MMMM");
     box->Font()->SetSize(14);
