@@ -107,11 +107,12 @@ LRESULT FieldColors(HDC DC, TWinControl* C, bool StyleFont, bool StyleClient, bo
 }
 
 // What a class paints with for a field: the style's fill, text and highlight.
-TLentColors FieldLoan(TWinControl* C, bool StyleFont, bool StyleClient, bool Enabled, const TFieldColors& F) {
+TLentColors FieldLoan(TWinControl* C, bool StyleFont, bool StyleClient, bool Enabled, const TFieldColors& F,
+    bool Highlight = true) {
     TLentColors lent;
     TCustomStyleServices* s = StyleServices();
     if (StyleClient) {
-        lent.LendHighlight();
+        if (Highlight) lent.LendHighlight();
         lent.Lend(COLOR_WINDOW, FieldBack(C, true, true, F));
         lent.Lend(COLOR_BTNFACE, FieldBack(C, true, Enabled, F));
     }
@@ -291,7 +292,15 @@ struct TScrollingHookAccess {
 // TScrollingStyleHook
 
 TScrollingStyleHook::~TScrollingStyleHook() {
+    *FAlive = false;
     if (FAttached) ScrollTargets().erase(FAttached);
+}
+
+void TScrollingStyleHook::SetMouseInChild(bool Value) {
+    if (FMouseInChild == Value) return;
+    bool was = MouseOver();
+    FMouseInChild = Value;
+    if (was != MouseOver()) HotChanged();
 }
 
 void TScrollingStyleHook::Attach() {
@@ -304,18 +313,21 @@ void TScrollingStyleHook::Attach() {
     ScrollTargets()[h] = TScrollTarget{[this] { return StyleBorder(); }, &FHot, &FPressed};
 }
 
-void TScrollingStyleHook::CallDefault(TMessage& Message) {
+bool TScrollingStyleHook::CallDefault(TMessage& Message) {
     TMessage* saved = FPassing;
     FPassing = &Message;
+    std::shared_ptr<bool> alive = FAlive;
     TWinControl* c = Control();
     try {
         if (c->WindowProc) c->WindowProc(Message);
         else c->WndProc(Message);
     } catch (...) {
-        FPassing = saved;
+        if (*alive) FPassing = saved;
         throw;
     }
+    if (!*alive) return false;
     FPassing = saved;
+    return true;
 }
 
 TRect TScrollingStyleHook::WindowScrollBarRect(HWND Wnd, int Bar) {
@@ -402,8 +414,7 @@ bool TScrollingStyleHook::HandleMessage(TMessage& Message) {
     case WM_NCPAINT:
         if (!StyleBorder()) return false;
         // The window manager keeps its frame logic; the style paints over what it drew.
-        CallDefault(Message);
-        PaintNonClient();
+        if (CallDefault(Message)) PaintNonClient();
         return true;
     case WM_NCMOUSEMOVE:
     case WM_NCMOUSELEAVE: {
@@ -440,15 +451,14 @@ bool TScrollingStyleHook::HandleMessage(TMessage& Message) {
         PaintNonClient();
         // The window manager tracks the press in a loop of its own; the parts repaint as it
         // scrolls, and once more when it lets go.
-        CallDefault(Message);
+        if (!CallDefault(Message)) return true;
         FPressed = {};
         PaintNonClient();
         return true;
     }
     case CM_STYLECHANGED:
         // StyleElements changed: the frame goes to whoever paints it now.
-        CallDefault(Message);
-        RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        if (CallDefault(Message)) RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return true;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -456,8 +466,7 @@ bool TScrollingStyleHook::HandleMessage(TMessage& Message) {
     case WM_SIZE:
     case WM_STYLECHANGED:
         if (!StyleBorder()) return false;
-        CallDefault(Message);
-        PaintNonClient();
+        if (CallDefault(Message)) PaintNonClient();
         return true;
     default: return false;
     }
@@ -474,7 +483,7 @@ bool TEditStyleHook::HandleMessage(TMessage& Message) {
     switch (Message.Msg) {
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC: {
-        CallDefault(Message);
+        if (!CallDefault(Message)) return true;
         bool enabled = IsWindowEnabled(c->Handle()) != 0;
         Message.Result = FieldColors(reinterpret_cast<HDC>(Message.WParam), c, StyleFont(), StyleClient(), enabled, kEditColors);
         return true;
@@ -500,7 +509,7 @@ bool TListBoxStyleHook::HandleMessage(TMessage& Message) {
     if (!c->HandleAllocated() || (!StyleFont() && !StyleClient())) return false;
     switch (Message.Msg) {
     case CN_CTLCOLORLISTBOX: {
-        CallDefault(Message);
+        if (!CallDefault(Message)) return true;
         bool enabled = IsWindowEnabled(c->Handle()) != 0;
         Message.Result = FieldColors(reinterpret_cast<HDC>(Message.WParam), c, StyleFont(), StyleClient(), enabled, kListColors);
         return true;
@@ -543,6 +552,14 @@ struct TComboListAccess {
         bool styleBorder = TScrollingHookAccess::StyleBorder(hook);
         TListSubclass& sub = it->second;
         if (!sub.IsList) {
+            // The pointer over the edit part is over the combo box.
+            if (Msg == WM_MOUSEMOVE) {
+                TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, Wnd, 0};
+                TrackMouseEvent(&t);
+                hook->SetMouseInChild(true);
+            } else if (Msg == WM_MOUSELEAVE) {
+                hook->SetMouseInChild(false);
+            }
             // The edit part: its fill and text come from the combo box's WM_CTLCOLOREDIT answer;
             // the selection from the lent highlight.
             if (Msg != WM_PAINT || (!styleClient && !styleFont)) return CallWindowProc(old, Wnd, Msg, WParam, LParam);
@@ -677,9 +694,12 @@ bool TComboBoxStyleHook::HandleMessage(TMessage& Message) {
     case WM_PAINT: {
         if (!StyleFont() && !StyleClient() && !StyleBorder()) return false;
         {
-            TLentColors lent = FieldLoan(c, StyleFont(), StyleClient(), enabled, kComboColors);
+            // An owner-drawn field is its owner's: only the fill behind it is lent.
+            DWORD st = DWORD(GetWindowLong(h, GWL_STYLE));
+            bool ownerDraw = (st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+            TLentColors lent = FieldLoan(c, StyleFont() && !ownerDraw, StyleClient(), enabled, kComboColors, !ownerDraw);
             TLendScope scope(lent);
-            CallDefault(Message);
+            if (!CallDefault(Message)) return true;
         }
         auto* combo = dynamic_cast<TCustomComboBox*>(c);
         RECT cr{};
@@ -721,8 +741,7 @@ bool TComboBoxStyleHook::HandleMessage(TMessage& Message) {
     case CN_COMMAND: {
         WORD code = HIWORD(Message.WParam);
         if (code != CBN_DROPDOWN && code != CBN_CLOSEUP) return false;
-        CallDefault(Message);
-        InvalidateRect(h, nullptr, FALSE);
+        if (CallDefault(Message)) InvalidateRect(h, nullptr, FALSE);
         return true;
     }
     default: return false;

@@ -30,14 +30,17 @@ public:
     static void PaintWindowBorder(HWND Wnd, HDC WindowDC, TThemedEdit State);
 
 protected:
-    // Runs the control's own handling of Message, with this hook stepping aside.
-    void CallDefault(TMessage& Message);
+    // Runs the control's own handling of Message, with this hook stepping aside; false when
+    // the hook was destroyed meanwhile (the control's window went), so the caller must return.
+    bool CallDefault(TMessage& Message);
     // True for the message CallDefault is handing on: every hook of the family lets it pass.
     bool Passing(const TMessage& Message) const { return &Message == FPassing; }
     // The non-client area: border and window scroll bars, painted now.
     void PaintNonClient();
     virtual TThemedEdit BorderState() const;
-    bool MouseOver() const { return FMouseInClient || FMouseInFrame; }
+    bool MouseOver() const { return FMouseInClient || FMouseInFrame || FMouseInChild; }
+    // The pointer over a child window that is part of the control (a combo box's edit).
+    void SetMouseInChild(bool Value);
     // Repaints what shows the hot state; the frame by default.
     virtual void HotChanged();
 
@@ -48,6 +51,8 @@ private:
     HWND FAttached = nullptr;
     bool FMouseInClient = false;
     bool FMouseInFrame = false;
+    bool FMouseInChild = false;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     TScrollBarPart FHot, FPressed;
 };
 

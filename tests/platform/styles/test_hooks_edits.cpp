@@ -262,6 +262,19 @@ protected:
 };
 IMPLEMENT_CLASS(TLimeItems)
 
+class TLimeCombo : public TComboBox {
+    DECLARE_CLASS(TLimeCombo, TComboBox)
+public:
+    explicit TLimeCombo(TComponent* AOwner) : TComboBox(AOwner) {}
+
+protected:
+    void DrawItem(int, const TRect& Rect, TOwnerDrawState) override {
+        Canvas()->Brush()->SetColor(clLime);
+        Canvas()->FillRect(Rect);
+    }
+};
+IMPLEMENT_CLASS(TLimeCombo)
+
 TEST_F(EditHooksTest, OwnerDrawnListItemsStayTheOwners) {
     auto* list = Add<TLimeItems>(10, 10, 160, 150);
     list->SetStyle(lbOwnerDrawFixed);
@@ -273,6 +286,18 @@ TEST_F(EditHooksTest, OwnerDrawnListItemsStayTheOwners) {
     EXPECT_EQ(Px(list, 80, h / 2), Rgb(clLime));
     EXPECT_EQ(Px(list, 80, h + h / 2), Rgb(clLime));
     EXPECT_EQ(Px(list, 80, h * 5), Rgb(StyleColor(scListBox)));
+
+    // An owner-drawn combo box: the field's item is the owner's, face and button the style's.
+    auto* combo = Add<TLimeCombo>(200, 10, 160, 24);
+    combo->SetStyle(csOwnerDrawFixed);
+    combo->Items()->Add(u"a");
+    combo->SetItemIndex(0);
+    Pump();
+    RECT cr{};
+    GetClientRect(combo->Handle(), &cr);
+    EXPECT_EQ(Px(combo, 20, cr.Bottom / 2), Rgb(clLime));
+    EXPECT_EQ(Px(combo, cr.Right - 2 - GetSystemMetrics(SM_CXVSCROLL) + 2, 4), Rgb(Recipe("combobox.button.normal").Fill1));
+    EXPECT_EQ(Px(combo, 0, cr.Bottom / 2), Rgb(Recipe("combobox.border.normal").Border));
 }
 
 TEST_F(EditHooksTest, ComboBoxFaceButtonAndDroppedListFollowTheStyle) {
@@ -333,6 +358,16 @@ TEST_F(EditHooksTest, ComboBoxEditPartTakesTheFieldColours) {
     combo->Font()->SetSize(14);
     combo->SetText(u"HHHH");
     Use(u"Iceberg Classico");
+    // The pointer over the edit part is over the combo box: its button turns hot.
+    RECT cr{};
+    GetClientRect(combo->Handle(), &cr);
+    int bx = cr.Right - 2 - GetSystemMetrics(SM_CXVSCROLL) + 2;
+    Driver.MoveTo(combo->Handle(), 20, cr.Bottom / 2);
+    Pump();
+    EXPECT_EQ(Px(combo, bx, 4), Rgb(Recipe("combobox.button.hot").Fill1));
+    Driver.MoveTo(Form->Handle(), 400, 300);
+    Pump();
+    EXPECT_EQ(Px(combo, bx, 4), Rgb(Recipe("combobox.button.normal").Fill1));
     HWND edit = combo->EditHandle();
     ASSERT_TRUE(edit);
     RECT er{};
