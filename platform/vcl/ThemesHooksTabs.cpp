@@ -5,12 +5,14 @@
 
 #include "vcl/ComCtrls.h"
 #include "vcl/Controls.h"
+#include "vcl/Graphics.h"
 #include "vcl/ThemesInternal.h"
 #include "win/CommCtrl.h"
 #include "win/WcStdCtrls.h"
 #include "win/WinUser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 IMPLEMENT_CLASS(TTabControlStyleHook)
@@ -39,9 +41,10 @@ template <class F> void PaintMessage(HWND Wnd, TMessage& Message, F Paint) {
     Message.Result = 0;
 }
 
-HFONT ControlFont(TWinControl* C) {
+// The font the window class lays its items out with, so that the text fits where it measured.
+HGDIOBJ ControlFont(TWinControl* C) {
     auto f = reinterpret_cast<HFONT>(SendMessage(C->Handle(), WM_GETFONT, 0, 0));
-    return f ? f : C->Font()->Handle();
+    return f ? HGDIOBJ(f) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
 // The text colour of a part: the style's, or with seFont off the control's own.
@@ -79,8 +82,10 @@ TTabRow TabRow(HWND Wnd) {
     }
     row.ClipRight = cr.Right;
     if (n == 0 || (GetWindowLong(Wnd, GWL_STYLE) & TCS_MULTILINE)) return row;
-    // The row scrolls by whole tabs: the first tab's offset from the left margin is the scroll.
-    int shift = 2 - row.Tabs.front().Left;
+    // The row scrolls by whole tabs: the first tab's offset from where the row starts (the
+    // margin, none for buttons) is the scroll.
+    int start = (GetWindowLong(Wnd, GWL_STYLE) & TCS_BUTTONS) ? 0 : 2;
+    int shift = start - row.Tabs.front().Left;
     row.Overflow = row.Tabs.back().Right + shift > cr.Right - 2;
     if (!row.Overflow) return row;
     row.ClipRight = cr.Right - 2 * kArrowSize - 2;
@@ -110,6 +115,29 @@ int TTabControlStyleHook::PartAt(TPoint P) const {
     return i >= 0 ? i : kNone;
 }
 
+namespace {
+
+// The look of one tab: tabs standing on the pane, push buttons, or flat tool-bar buttons.
+struct TTabLook {
+    TThemedElementDetails Details;
+    TStyleFont Font;
+};
+
+TTabLook LookOf(DWORD Style, bool Enabled, bool Selected, bool Hot) {
+    TCustomStyleServices* s = StyleServices();
+    if (Style & TCS_FLATBUTTONS && Style & TCS_BUTTONS)
+        return {s->GetElementDetails(!Enabled ? ttbButtonDisabled : Selected ? ttbButtonChecked : Hot ? ttbButtonHot : ttbButtonNormal),
+            !Enabled ? sfToolItemTextDisabled : Selected ? sfToolItemTextSelected : Hot ? sfToolItemTextHot : sfToolItemTextNormal};
+    if (Style & TCS_BUTTONS)
+        return {s->GetElementDetails(!Enabled ? tbPushButtonDisabled : Selected ? tbPushButtonPressed : Hot ? tbPushButtonHot : tbPushButtonNormal),
+            !Enabled ? sfButtonTextDisabled : Selected ? sfButtonTextPressed : Hot ? sfButtonTextHot : sfButtonTextNormal};
+    return {s->GetElementDetails(!Enabled ? ttTabItemDisabled : Selected ? ttTabItemSelected : Hot ? ttTabItemHot : ttTabItemNormal),
+        Selected ? (!Enabled ? sfTabTextActiveDisabled : Hot ? sfTabTextActiveHot : sfTabTextActiveNormal)
+                 : (!Enabled ? sfTabTextInactiveDisabled : Hot ? sfTabTextInactiveHot : sfTabTextInactiveNormal)};
+}
+
+} // namespace
+
 void TTabControlStyleHook::Paint(HDC DC) {
     TWinControl* c = Control();
     HWND h = c->Handle();
@@ -122,6 +150,8 @@ void TTabControlStyleHook::Paint(HDC DC) {
     FillSolid(DC, client, s->GetStyleColor(scPanel));
     s->DrawParentBackground(h, DC, &client);
 
+    DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
+    bool buttons = (style & TCS_BUTTONS) != 0;
     TRect display = client;
     SendMessage(h, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
     TRect pane(display.Left - 2, display.Top - 2, display.Right + 2, display.Bottom + 2);
@@ -129,52 +159,63 @@ void TTabControlStyleHook::Paint(HDC DC) {
     TTabRow row = TabRow(h);
     int sel = int(SendMessage(h, TCM_GETCURSEL, 0, 0));
     bool enabled = IsWindowEnabled(h);
+    auto images = reinterpret_cast<HIMAGELIST>(SendMessage(h, TCM_GETIMAGELIST, 0, 0));
     HGDIOBJ oldFont = SelectObject(DC, ControlFont(c));
-    int saved = SaveDC(DC);
-    IntersectClipRect(DC, client.Left, client.Top, row.ClipRight, client.Bottom);
 
     auto tabRect = [&](int i) {
         TRect r = row.Tabs[std::size_t(i)];
         // The selected tab stands taller and wider and merges with the pane.
-        if (i == sel) r = TRect(r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom);
-        r.Bottom = std::max(r.Bottom, pane.Top);
+        if (i == sel && !buttons) r = TRect(r.Left - 2, r.Top - 2, r.Right + 2, std::max(r.Bottom, pane.Top));
         return r;
     };
     auto drawTab = [&](int i) {
         TRect r = tabRect(i);
         if (r.Right <= r.Left) return;
         bool selected = i == sel, hot = enabled && i == FHot;
-        TThemedTab part = !enabled ? ttTabItemDisabled : selected ? ttTabItemSelected : hot ? ttTabItemHot : ttTabItemNormal;
-        TThemedElementDetails d = s->GetElementDetails(part);
-        s->DrawElement(DC, d, r);
-        TStyleFont font = selected ? (!enabled ? sfTabTextActiveDisabled : hot ? sfTabTextActiveHot : sfTabTextActiveNormal)
-                                   : (!enabled ? sfTabTextInactiveDisabled : hot ? sfTabTextInactiveHot : sfTabTextInactiveNormal);
-        TCITEMW item{TCIF_TEXT};
+        TTabLook look = LookOf(style, enabled, selected, hot);
+        // A tab's foot reaches into the pane: the selected one opens into it, the others stay
+        // behind its edge.
+        TRect clip(r.Left, r.Top, std::min(r.Right, row.ClipRight), r.Bottom + (selected && !buttons ? 4 : 0));
+        s->DrawElement(DC, look.Details, r, &clip);
+
+        // Image and caption as one group centred in the tab.
+        TCITEMW item{TCIF_TEXT | TCIF_IMAGE};
         Char buf[260] = {};
         item.pszText = buf;
         item.cchTextMax = 260;
+        item.iImage = -1;
         SendMessage(h, TCM_GETITEM, WPARAM(i), reinterpret_cast<LPARAM>(&item));
-        TRect text = row.Tabs[std::size_t(i)];
-        if (selected) text.Offset(0, -1);
-        s->DrawText(DC, d, String(buf), text, TTextFormatFlags(DT_CENTER | DT_VCENTER | DT_SINGLELINE),
-            TextColor(StyleFont(), c, font));
+        String text(buf);
+        TRect content = row.Tabs[std::size_t(i)];
+        if (selected && buttons && !(style & TCS_FLATBUTTONS)) content.Offset(1, 1);
+        if (selected && !buttons) content.Offset(0, -1);
+        int imgW = 0, imgH = 0;
+        bool image = images && item.iImage >= 0 && item.iImage < ImageList_GetImageCount(images);
+        if (image) ImageList_GetIconSize(images, &imgW, &imgH);
+        SIZE ext{};
+        GetTextExtentPoint32(DC, text.c_str(), int(text.size()), &ext);
+        int total = ext.cx + (image ? imgW + 3 : 0);
+        int x = content.Left + std::max(6, (content.Width() - total) / 2);
+        int saved = SaveDC(DC);
+        IntersectClipRect(DC, clip.Left, clip.Top, clip.Right, clip.Bottom);
+        if (image) {
+            images->Draw(item.iImage, DC, x, content.Top + (content.Height() - imgH) / 2, ILD_TRANSPARENT, enabled);
+            x += imgW + 3;
+        }
+        TRect tr(x, content.Top, std::max(x, content.Right - 3), content.Bottom);
+        s->DrawText(DC, look.Details, text, tr, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS),
+            TextColor(StyleFont(), c, look.Font));
         if (selected && GetFocus() == h) {
-            TRect f = tabRect(i);
-            f = TRect(f.Left + 3, f.Top + 3, f.Right - 3, std::min(f.Bottom, row.Tabs[std::size_t(i)].Bottom) - 2);
+            TRect f = row.Tabs[std::size_t(i)];
+            f = TRect(f.Left + 3, f.Top + 3 - (buttons ? 0 : 2), f.Right - 3, f.Bottom - 3);
             DrawFocusRect(DC, &f);
         }
+        RestoreDC(DC, saved);
     };
-    // Unselected tabs stand behind the pane's edge; the selected one opens into the pane.
     for (int i = 0; i < int(row.Tabs.size()); ++i)
         if (i != sel) drawTab(i);
-    RestoreDC(DC, saved);
-    s->DrawElement(DC, s->GetElementDetails(ttPane), pane);
-    if (sel >= 0 && sel < int(row.Tabs.size())) {
-        saved = SaveDC(DC);
-        IntersectClipRect(DC, client.Left, client.Top, row.ClipRight, client.Bottom);
-        drawTab(sel);
-        RestoreDC(DC, saved);
-    }
+    if (!buttons) s->DrawElement(DC, s->GetElementDetails(ttPane), pane);
+    if (sel >= 0 && sel < int(row.Tabs.size())) drawTab(sel);
 
     if (row.Overflow) {
         auto arrow = [&](bool right, bool can) {
@@ -248,63 +289,92 @@ int THeaderStyleHook::SectionAt(TPoint P, bool* OnDivider) const {
     return (hi.flags & HHT_ONHEADER) ? i : -1;
 }
 
+void THeaderStyleHook::DrawHeaderSection(TCanvas* Canvas, const TRect& R, int Index, const String& Text, bool IsPressed,
+    bool IsBackground, bool) {
+    TWinControl* c = Control();
+    HWND h = c->Handle();
+    HDC dc = Canvas->Handle();
+    TCustomStyleServices* s = StyleServices();
+    if (IsBackground || Index < 0) {
+        s->DrawElement(dc, s->GetElementDetails(thHeaderItemRightNormal), R);
+        return;
+    }
+    HDITEMW item{HDI_FORMAT | HDI_LPARAM | HDI_IMAGE};
+    item.iImage = -1;
+    SendMessage(h, HDM_GETITEM, WPARAM(Index), reinterpret_cast<LPARAM>(&item));
+    bool enabled = IsWindowEnabled(h);
+    bool hot = enabled && !IsPressed && Index == FHot;
+    TThemedElementDetails d = s->GetElementDetails(IsPressed ? thHeaderItemPressed : hot ? thHeaderItemHot : thHeaderItemNormal);
+    s->DrawElement(dc, d, R);
+    if (item.fmt & HDF_OWNERDRAW) {
+        // The owner paints over the style's section, as it would over the face.
+        DRAWITEMSTRUCT di{ODT_HEADER, UINT(GetWindowLongPtr(h, GWLP_ID)), UINT(Index), ODA_DRAWENTIRE,
+            IsPressed ? UINT(ODS_SELECTED) : 0u, h, dc, R, ULONG_PTR(item.lParam)};
+        if (HWND parent = GetParent(h))
+            SendMessage(parent, WM_DRAWITEM, WPARAM(GetWindowLongPtr(h, GWLP_ID)), reinterpret_cast<LPARAM>(&di));
+        return;
+    }
+    TRect text(R.Left + 6, R.Top, R.Right - 6, R.Bottom);
+    if (IsPressed) text.Offset(1, 1);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom);
+    auto images = reinterpret_cast<HIMAGELIST>(SendMessage(h, HDM_GETIMAGELIST, 0, 0));
+    if ((item.fmt & HDF_IMAGE) && item.iImage >= 0 && item.iImage < ImageList_GetImageCount(images)) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(images, &cx, &cy);
+        images->Draw(item.iImage, dc, text.Left, text.Top + (R.Height() - cy) / 2, ILD_TRANSPARENT, enabled);
+        text.Left += cx + 3;
+    }
+    int just = item.fmt & HDF_JUSTIFYMASK;
+    UINT flags = (just == HDF_RIGHT ? DT_RIGHT : just == HDF_CENTER ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+    TStyleFont font = !enabled ? sfHeaderSectionTextDisabled
+                      : IsPressed ? sfHeaderSectionTextPressed
+                      : hot       ? sfHeaderSectionTextHot
+                                  : sfHeaderSectionTextNormal;
+    if (text.Right > text.Left) s->DrawText(dc, d, Text, text, TTextFormatFlags(flags), TextColor(StyleFont(), c, font));
+    RestoreDC(dc, saved);
+}
+
 void THeaderStyleHook::Paint(HDC DC) {
     TWinControl* c = Control();
     HWND h = c->Handle();
-    TCustomStyleServices* s = StyleServices();
     RECT cr{};
     GetClientRect(h, &cr);
-    TRect client(cr);
-    bool enabled = IsWindowEnabled(h);
+    TCanvas canvas;
+    canvas.SetHandle(DC);
     HGDIOBJ oldFont = SelectObject(DC, ControlFont(c));
+    DrawHeaderSection(&canvas, TRect(cr), -1, String(), false, true, false);
     int n = int(SendMessage(h, HDM_GETITEMCOUNT, 0, 0));
     std::vector<int> order(std::size_t(std::max(n, 0)));
     if (n > 0) SendMessage(h, HDM_GETORDERARRAY, WPARAM(n), reinterpret_cast<LPARAM>(order.data()));
-    int right = client.Left;
+    std::vector<TRect> rects;
     for (int idx : order) {
         RECT ir{};
         SendMessage(h, HDM_GETITEMRECT, WPARAM(idx), reinterpret_cast<LPARAM>(&ir));
         TRect r(ir);
-        right = std::max(right, r.Right);
+        rects.push_back(r);
         if (r.Right <= r.Left) continue;
         Char buf[260] = {};
-        HDITEMW item{HDI_TEXT | HDI_FORMAT | HDI_LPARAM};
+        HDITEMW item{HDI_TEXT};
         item.pszText = buf;
         item.cchTextMax = 260;
         SendMessage(h, HDM_GETITEM, WPARAM(idx), reinterpret_cast<LPARAM>(&item));
-        bool pressed = enabled && idx == FPressed && FInside;
-        bool hot = enabled && !pressed && FPressed < 0 && idx == FHot;
-        TThemedElementDetails d = s->GetElementDetails(pressed ? thHeaderItemPressed : hot ? thHeaderItemHot : thHeaderItemNormal);
-        s->DrawElement(DC, d, r);
-        if (item.fmt & HDF_OWNERDRAW) {
-            // The owner paints over the style's section background, as it would over the face.
-            DRAWITEMSTRUCT di{ODT_HEADER, UINT(GetWindowLongPtr(h, GWLP_ID)), UINT(idx), ODA_DRAWENTIRE,
-                pressed ? UINT(ODS_SELECTED) : 0u, h, DC, r, ULONG_PTR(item.lParam)};
-            if (HWND parent = GetParent(h))
-                SendMessage(parent, WM_DRAWITEM, WPARAM(GetWindowLongPtr(h, GWLP_ID)), reinterpret_cast<LPARAM>(&di));
-            continue;
-        }
-        TRect text(r.Left + 6, r.Top, r.Right - 6, r.Bottom);
-        if (pressed) text.Offset(1, 1);
-        int just = item.fmt & HDF_JUSTIFYMASK;
-        UINT flags = (just == HDF_RIGHT ? DT_RIGHT : just == HDF_CENTER ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE |
-                     DT_END_ELLIPSIS;
-        TStyleFont font = !enabled ? sfHeaderSectionTextDisabled
-                          : pressed ? sfHeaderSectionTextPressed
-                          : hot     ? sfHeaderSectionTextHot
-                                    : sfHeaderSectionTextNormal;
-        s->DrawText(DC, d, String(buf), text, TTextFormatFlags(flags), TextColor(StyleFont(), c, font));
+        DrawHeaderSection(&canvas, r, idx, String(buf), idx == PressedSection(), false, false);
     }
-    // Beyond the last section the header goes on as an empty one.
-    if (right < client.Right)
-        s->DrawElement(DC, s->GetElementDetails(thHeaderItemRightNormal), TRect(right, client.Top, client.Right, client.Bottom));
+    if (FDropPos >= 0 && !rects.empty()) {
+        // Where the dragged section would land: a bar in the style's highlight.
+        int x = FDropPos < int(rects.size()) ? rects[std::size_t(FDropPos)].Left : rects.back().Right;
+        FillSolid(DC, TRect(x - 1, cr.Top, x + 1, cr.Bottom), StyleServices()->GetSystemColor(clHighlight));
+    }
     SelectObject(DC, oldFont);
+    canvas.SetHandle(nullptr);
 }
 
 bool THeaderStyleHook::HandleMessage(TMessage& Message) {
     TWinControl* c = Control();
     if (!c->HandleAllocated() || !StyleClient()) return false;
     HWND h = c->Handle();
+    DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
     auto repaint = [&] { InvalidateRect(h, nullptr, FALSE); };
     switch (Message.Msg) {
     case WM_PAINT:
@@ -315,20 +385,48 @@ bool THeaderStyleHook::HandleMessage(TMessage& Message) {
         Message.Result = 1;
         return true;
     case WM_LBUTTONDOWN: {
-        // A press on a section (not on a divider) shows until the button comes up; the class
-        // does the clicking, tracking and dragging.
+        // A press on a section of a button header shows until the button comes up; the class
+        // does the clicking, resizing and dragging.
         bool divider = false;
         int i = SectionAt(MousePos(Message), &divider);
-        if (i >= 0 && !divider) {
+        FOnDivider = divider;
+        if (divider) FHot = -1;
+        if (i >= 0 && !divider && (style & HDS_BUTTONS)) {
             FPressed = i;
             FInside = true;
-            repaint();
+            FGrabX = MousePos(Message).X;
         }
+        repaint();
         return false;
     }
     case WM_MOUSEMOVE: {
         TPoint p = MousePos(Message);
+        if (FOnDivider) {
+            repaint(); // the sections follow the resize
+            return false;
+        }
         if (FPressed >= 0) {
+            if ((style & HDS_DRAGDROP) && (FDropPos >= 0 || std::abs(p.X - FGrabX) >= 4)) {
+                // A drag to a new place: the drop position follows the section midpoints.
+                FInside = false;
+                int n = int(SendMessage(h, HDM_GETITEMCOUNT, 0, 0)), pos = n, acc = 0;
+                std::vector<int> order(std::size_t(std::max(n, 0)));
+                if (n > 0) SendMessage(h, HDM_GETORDERARRAY, WPARAM(n), reinterpret_cast<LPARAM>(order.data()));
+                for (int k = 0; k < n; ++k) {
+                    RECT r{};
+                    SendMessage(h, HDM_GETITEMRECT, WPARAM(order[std::size_t(k)]), reinterpret_cast<LPARAM>(&r));
+                    if (p.X < acc + r.Width() / 2) {
+                        pos = k;
+                        break;
+                    }
+                    acc += r.Width();
+                }
+                if (pos != FDropPos) {
+                    FDropPos = pos;
+                    repaint();
+                }
+                return false;
+            }
             RECT r{};
             SendMessage(h, HDM_GETITEMRECT, WPARAM(FPressed), reinterpret_cast<LPARAM>(&r));
             bool inside = TRect(r).Contains(p);
@@ -356,9 +454,11 @@ bool THeaderStyleHook::HandleMessage(TMessage& Message) {
         [[fallthrough]];
     case WM_LBUTTONUP:
     case WM_CANCELMODE:
-        if (FPressed >= 0) {
+        if (FPressed >= 0 || FOnDivider || FDropPos >= 0) {
             FPressed = -1;
             FInside = false;
+            FOnDivider = false;
+            FDropPos = -1;
             repaint();
         }
         return false;

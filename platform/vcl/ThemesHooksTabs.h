@@ -27,6 +27,8 @@ public:
     bool HandleMessage(TMessage& Message) override;
 };
 
+class TCanvas;
+
 // Header controls: sections normal, hot and pressed, and the empty area after the last one;
 // owner-drawn sections stay with their owner.
 class THeaderStyleHook : public TStyleHook {
@@ -35,12 +37,21 @@ public:
     using TStyleHook::TStyleHook;
     bool HandleMessage(TMessage& Message) override;
     int HotSection() const { return FHot; }
-    int PressedSection() const { return FPressed; }
+    int PressedSection() const { return FInside ? FPressed : -1; }
+
+protected:
+    // Paints the section of item Index in R, or with Index -1 and IsBackground the header's
+    // background (the area the sections leave). Descendants paint sections their own way here.
+    virtual void DrawHeaderSection(TCanvas* Canvas, const TRect& R, int Index, const String& Text, bool IsPressed,
+        bool IsBackground, bool IsRightToLeft);
 
 private:
     void Paint(HDC DC);
     int SectionAt(TPoint P, bool* OnDivider = nullptr) const;
     int FHot = -1;
-    int FPressed = -1;     // the section the left button went down on
-    bool FInside = false;  // the mouse is still over the pressed section
+    int FPressed = -1;      // the section the left button went down on
+    bool FInside = false;   // the mouse is still over the pressed section
+    bool FOnDivider = false; // the left button went down on a divider: a resize is running
+    int FGrabX = 0;
+    int FDropPos = -1;      // where a section dragged to a new place would go, in display order
 };

@@ -5,6 +5,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 #include "vcl/Themes.h"
 #include "vcl/ThemesInternal.h"
@@ -49,6 +50,19 @@ int CountNear(THeadlessBackend& B, HWND W, const TRect& R, TColor C) {
             n += d <= 24;
         }
     return n;
+}
+
+// Two solid images, red and blue.
+TImageList* MakeImages(TComponent* Owner, int W = 16, int H = 16) {
+    auto* il = new TImageList(Owner, W, H);
+    for (TColor c : {clRed, clBlue}) {
+        TBitmap b;
+        b.SetSize(W, H);
+        b.Canvas()->Brush()->SetColor(c);
+        b.Canvas()->FillRect(Rect(0, 0, W, H));
+        il->Add(&b, nullptr);
+    }
+    return il;
 }
 
 struct TabHooksTest : ::testing::Test {
@@ -198,6 +212,36 @@ TEST_F(TabHooksTest, OverflowArrowsInTheStyle) {
     EXPECT_TRUE(OnFill(PagesPixel(left.X, 9), "spin.button.normal"));
     // No tab paints under the arrows.
     EXPECT_EQ(PagesPixel(cr.Right - 2 * 16 - 1, 12), Rgb(StyleServices()->GetStyleColor(scWindow)));
+}
+
+// Tabs keep their images, wrap into rows and take the button looks under the style.
+TEST_F(TabHooksTest, ImagesRowsAndButtonLooks) {
+    MakePages(6, 160);
+    Pages->SetMultiLine(true);
+    Pages->SetImages(MakeImages(Form.get()));
+    Pages->Pages(1)->SetImageIndex(0);
+    Show();
+    SetStyle(u"Iceberg Classico");
+    ASSERT_GT(SendMessage(Pages->Handle(), TCM_GETROWCOUNT, 0, 0), 1);
+    EXPECT_GT(CountNear(Backend, Pages->Handle(), TabRect(1), clRed), 100);
+    // Every row is styled, the one away from the pane too.
+    int far = -1;
+    for (int i = 0; i < 6; ++i)
+        if (TabRect(i).Top < TabRect(0).Top) far = i;
+    ASSERT_GE(far, 0);
+    EXPECT_TRUE(OnFill(PagesPixel(TabRect(far).Left + 3, TabRect(far).Bottom - 3), "tab.item.normal"));
+    EXPECT_TRUE(OnFill(PagesPixel(TabRect(0).Left + 3, TabRect(0).Top + 4), "tab.item.selected"));
+
+    Pages->SetMultiLine(false);
+    Pages->SetStyle(tsButtons);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(PagesPixel(TabRect(0).Left + 3, TabRect(0).Bottom - 4), "button.push.pressed"));
+    EXPECT_TRUE(OnFill(PagesPixel(TabRect(1).Right - 3, TabRect(1).Bottom - 4), "button.push.normal"));
+    Pages->SetStyle(tsFlatButtons);
+    Driver.ProcessMessages();
+    EXPECT_TRUE(OnFill(PagesPixel(TabRect(0).Left + 3, TabRect(0).Bottom - 4), "toolbar.button.checked"));
+    // Buttons stand on no pane: below them the sheet begins.
+    EXPECT_EQ(Backend.Pixel(Pages->Pages(0)->Handle(), 2, 2), Rgb(StyleServices()->GetStyleColor(scPanel)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,4 +535,105 @@ TEST_F(TabHooksTest, DrawParentBackgroundPaintsWhatLiesUnderTheChild) {
     }
     // A window without a parent has no background to borrow.
     EXPECT_FALSE(StyleServices()->DrawParentBackground(Form->Handle(), dc, &part));
+}
+
+// ---------------------------------------------------------------------------------------------
+// More of the header: images, flat headers, resizing and reordering, and the section painter
+// that descendants of the hook replace.
+
+namespace {
+
+struct TSectionCall {
+    int Index;
+    bool Pressed, Background;
+};
+
+class TLoggingHeaderHook : public THeaderStyleHook {
+    DECLARE_CLASS(TLoggingHeaderHook, THeaderStyleHook)
+public:
+    using THeaderStyleHook::THeaderStyleHook;
+    static std::vector<TSectionCall> Calls;
+
+protected:
+    void DrawHeaderSection(TCanvas* Canvas, const TRect& R, int Index, const String& Text, bool IsPressed,
+        bool IsBackground, bool IsRightToLeft) override {
+        Calls.push_back({Index, IsPressed, IsBackground});
+        inherited::DrawHeaderSection(Canvas, R, Index, Text, IsPressed, IsBackground, IsRightToLeft);
+    }
+};
+std::vector<TSectionCall> TLoggingHeaderHook::Calls;
+IMPLEMENT_CLASS(TLoggingHeaderHook)
+
+class TMyHeader : public THeaderControl {
+    DECLARE_CLASS(TMyHeader, THeaderControl)
+public:
+    using THeaderControl::THeaderControl;
+};
+IMPLEMENT_CLASS(TMyHeader)
+
+} // namespace
+
+TEST_F(HeaderHooksTest, ImagesFlatHeadersResizingAndReordering) {
+    MakeHeader();
+    Header->SetImages(MakeImages(Form.get()));
+    Header->Sections()->Items(1)->SetImageIndex(1);
+    Header->SetDragReorder(true);
+    Show();
+    SetStyle(u"Carbon");
+    EXPECT_GT(CountNear(Backend, Header->Handle(), TRect(70, 0, 140, 24), clBlue), 100);
+
+    // On a divider nothing shows hot or pressed while the resize runs.
+    Driver.MoveTo(Header->Handle(), 70, 12);
+    Driver.Press();
+    Driver.MoveTo(Header->Handle(), 90, 12);
+    EXPECT_TRUE(OnFill(HeaderPixel(60, 4), "header.item.normal"));
+    Driver.Release();
+    EXPECT_EQ(Header->Sections()->Items(0)->Width(), 90);
+    Driver.AdvanceTime(1000);
+
+    // Dragging a section shows where it would land, and nothing pressed.
+    Driver.MoveTo(Header->Handle(), 20, 12);
+    Driver.Press();
+    Driver.MoveTo(Header->Handle(), 100, 12);
+    Driver.MoveTo(Header->Handle(), 150, 12); // before the third section's middle
+    RECT second{};
+    SendMessage(Header->Handle(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(HeaderPixel(second.Right, 12), Rgb(StyleServices()->GetSystemColor(clHighlight)));
+    EXPECT_FALSE(OnFill(HeaderPixel(60, 4), "header.item.pressed"));
+    Driver.Release();
+    EXPECT_NE(HeaderPixel(second.Right, 12), Rgb(StyleServices()->GetSystemColor(clHighlight)));
+    Driver.AdvanceTime(1000);
+
+    // A flat header shows a press as hot, not pressed.
+    Header->SetStyle(hsFlat);
+    Driver.ProcessMessages();
+    RECT first{};
+    SendMessage(Header->Handle(), HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    Driver.MoveTo(Header->Handle(), first.Right - 10, 12);
+    Driver.Press();
+    EXPECT_TRUE(OnFill(HeaderPixel(first.Right - 4, 4), "header.item.hot"));
+    Driver.Release();
+}
+
+// A hook derived from the header hook paints through its own section painter: the background
+// first, then every section, the held one pressed.
+TEST_F(HeaderHooksTest, DerivedHooksPaintSectionsTheirOwnWay) {
+    TStyleEngine::RegisterStyleHook(TMyHeader::StaticClass(), TLoggingHeaderHook::StaticClass());
+    Header = new TMyHeader(Form.get());
+    Header->SetParent(Form.get());
+    Header->SetBounds(10, 10, 300, 24);
+    for (int i = 0; i < 2; ++i) Header->Sections()->Add()->SetWidth(80);
+    Show();
+    SetStyle(u"Carbon");
+    TLoggingHeaderHook::Calls.clear();
+    Driver.MoveTo(Header->Handle(), 100, 12);
+    Driver.Press();
+    auto& calls = TLoggingHeaderHook::Calls;
+    ASSERT_GE(calls.size(), 3u);
+    std::vector<TSectionCall> last(calls.end() - 3, calls.end());
+    EXPECT_TRUE(last[0].Background && last[0].Index == -1);
+    EXPECT_TRUE(last[1].Index == 0 && !last[1].Pressed && !last[1].Background);
+    EXPECT_TRUE(last[2].Index == 1 && last[2].Pressed);
+    Driver.Release();
+    TStyleEngine::UnRegisterStyleHook(TMyHeader::StaticClass(), TLoggingHeaderHook::StaticClass());
 }
