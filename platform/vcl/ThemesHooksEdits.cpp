@@ -194,11 +194,10 @@ TBarParts BarParts(HWND Wnd, int Bar, const TRect& R) {
 // 0 normal, 1 hot, 2 pressed, 3 disabled: the order of the scroll bar elements' states.
 int State4(bool Disabled, bool Pressed, bool Hot) { return Disabled ? 3 : Pressed ? 2 : Hot ? 1 : 0; }
 
-void DrawScrollBarParts(HDC DC, bool Vert, const TRect& Bar, const TRect& Arrow1, const TRect& Arrow2,
-    const TRect& Track, const TRect* Thumb, bool Disabled, int Hot, int Pressed) {
+void DrawScrollBarParts(HDC DC, bool Vert, const TRect& Arrow1, const TRect& Arrow2, const TRect& Track,
+    const TRect* Thumb, bool Disabled, int Hot, int Pressed) {
     TCustomStyleServices* s = StyleServices();
     using SP = TScrollingStyleHook;
-    (void)Bar;
     s->DrawElement(DC, s->GetElementDetails(Vert ? tsUpperTrackVertNormal : tsUpperTrackHorzNormal), Track);
     if (Pressed == SP::spPageUp || Pressed == SP::spPageDown) {
         // The pressed page shows between the arrow and the thumb.
@@ -359,7 +358,7 @@ void TScrollingStyleHook::PaintWindowScrollBars(HWND Wnd, HDC WindowDC, const TS
         const TRect& r = bar == SB_VERT ? l.VScroll : l.HScroll;
         if (r.IsEmpty()) continue;
         TBarParts p = BarParts(Wnd, bar, r);
-        DrawScrollBarParts(WindowDC, bar == SB_VERT, r, p.Arrow1, p.Arrow2, p.Track, p.HasThumb ? &p.Thumb : nullptr,
+        DrawScrollBarParts(WindowDC, bar == SB_VERT, p.Arrow1, p.Arrow2, p.Track, p.HasThumb ? &p.Thumb : nullptr,
             !enabled || !p.HasThumb, Hot.Bar == bar ? Hot.Part : spNone, Pressed.Bar == bar ? Pressed.Part : spNone);
     }
     if (!l.SizeBox.IsEmpty()) {
@@ -814,7 +813,7 @@ void TScrollBarStyleHook::Paint(HDC DC) {
         return;
     }
     bool disabled = !IsWindowEnabled(h) || !b.HasThumb;
-    DrawScrollBarParts(DC, b.Vert, b.Client, b.Arrow1, b.Arrow2, b.Track, b.HasThumb ? &b.Thumb : nullptr, disabled,
+    DrawScrollBarParts(DC, b.Vert, b.Arrow1, b.Arrow2, b.Track, b.HasThumb ? &b.Thumb : nullptr, disabled,
         FHot, FPressed);
 }
 
@@ -881,12 +880,16 @@ bool TScrollBoxStyleHook::HandleMessage(TMessage& Message) {
     switch (Message.Msg) {
     case WM_ERASEBKGND:
     case WM_PAINT: {
-        // The face colour is the style's panel colour; other system colours as the style maps
-        // them, and a colour of the control's own stays.
-        TLentColors lent;
+        // The control fills with its Color: the default face colour becomes the style's panel
+        // colour, another system colour as the style maps it, and a colour of its own stays.
+        // Only that one entry is lent, so graphic children paint as they would elsewhere.
+        TColor color = c->Color();
+        if (!IsSystemColor(color)) return false;
         TCustomStyleServices* s = StyleServices();
-        for (int i = 0; i < QOZ_SYSCOLOR_COUNT; ++i) lent.Lend(i, s->GetSystemColor(TColor(0xFF000000u | unsigned(i))));
-        lent.Lend(COLOR_BTNFACE, s->GetStyleColor(scPanel));
+        int index = int(color & 0xFF);
+        if (index >= QOZ_SYSCOLOR_COUNT) return false;
+        TLentColors lent;
+        lent.Lend(index, index == COLOR_BTNFACE ? s->GetStyleColor(scPanel) : s->GetSystemColor(color));
         TLendScope scope(lent);
         CallDefault(Message);
         return true;
