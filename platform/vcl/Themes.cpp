@@ -257,30 +257,10 @@ bool TCustomStyleServices::DrawEdge(HDC DC, const TThemedElementDetails&, const 
     return true;
 }
 
-// A transparent control shows what its parent paints under it: the parent erases and paints its
-// client area into the control's DC, moved so that the parent's point under the control's
-// top-left lands on the DC's origin, and clipped to the part asked for.
+// A transparent control shows what its parent paints under it, through the platform's own
+// request to the parent (which needs no visual theme).
 bool TCustomStyleServices::DrawParentBackground(HWND Window, HDC Target, const TRect* ARect) const {
-    HWND parent = Window ? GetParent(Window) : nullptr;
-    if (!Target || !parent) return false;
-    TRect r;
-    if (ARect) {
-        r = *ARect;
-    } else {
-        RECT cr{};
-        GetClientRect(Window, &cr);
-        r = cr;
-    }
-    if (r.IsEmpty()) return true;
-    POINT at{0, 0};
-    MapWindowPoints(Window, parent, &at, 1);
-    int saved = SaveDC(Target);
-    IntersectClipRect(Target, r.Left, r.Top, r.Right, r.Bottom);
-    OffsetViewportOrgEx(Target, -at.X, -at.Y, nullptr);
-    SendMessage(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(Target), 0);
-    SendMessage(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(Target), LPARAM(PRF_CLIENT));
-    RestoreDC(Target, saved);
-    return true;
+    return ::DrawThemeParentBackground(Window, Target, ARect) == S_OK;
 }
 
 bool TCustomStyleServices::GetElementColor(const TThemedElementDetails& Details, TElementColor ElementColor, TColor& Color) const {

@@ -11,6 +11,7 @@
 #include "vcl/ThemesInternal.h"
 #include "win/Backend.h"
 #include "win/CommCtrl.h"
+#include "win/UxTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -533,7 +534,11 @@ TEST_F(TabHooksTest, DrawParentBackgroundPaintsWhatLiesUnderTheChild) {
         EXPECT_EQ(TColor(GetPixel(dc, 35, 35) & 0xFFFFFF), TColor(0x00FF00));
         SetPixel(dc, 35, 35, 0xFF00FF);
     }
-    // A window without a parent has no background to borrow.
+    // The platform's own request does the same, with no visual theme; a window without a
+    // parent has no background to borrow.
+    parent->Log.clear();
+    EXPECT_EQ(DrawThemeParentBackground(child->Handle(), dc, &part), S_OK);
+    EXPECT_EQ(parent->Log, (std::vector<UINT>{WM_ERASEBKGND, WM_PRINTCLIENT}));
     EXPECT_FALSE(StyleServices()->DrawParentBackground(Form->Handle(), dc, &part));
 }
 
