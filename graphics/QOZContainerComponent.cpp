@@ -42,7 +42,8 @@ void TQOZContainerComponent::Notification(TComponent* AComponent, TOperation Ope
 }
 
 void TQOZContainerComponent::SetImageList(TCustomImageList* Value) {
-    if (FImageList) FImageList->UnRegisterChanges(FChangeLink.get());
+    // A list that is going away has let its links go already.
+    if (FImageList && FChangeLink->Sender() == FImageList) FImageList->UnRegisterChanges(FChangeLink.get());
     FImageList = Value;
     if (Value) {
         Value->RegisterChanges(FChangeLink.get());
