@@ -384,40 +384,49 @@ TEST_F(EditHooksTest, ComboBoxEditPartTakesTheFieldColours) {
 }
 
 TEST_F(EditHooksTest, ScrollBarControlPaintsArrowsTrackAndThumbInTheirStates) {
-    auto* sb = Add<TScrollBar>(10, 10, 18, 200);
-    sb->SetKind(sbVertical);
-    sb->SetBounds(10, 10, 18, 200);
-    sb->SetParams(0, 0, 100);
-    Pump();
-    std::uint32_t classicTrack = Px(sb, 9, 150);
-    for (const char16_t* style : kStyles) {
-        SCOPED_TRACE(UTF8Encode(style));
-        Use(style);
-        EXPECT_EQ(Px(sb, 9, 150), Rgb(Recipe("scrollbar.track.normal").Fill1));
-        EXPECT_EQ(Px(sb, 9, 22), Rgb(Recipe("scrollbar.thumb.normal").Fill1));
-        EXPECT_EQ(Px(sb, 1, 1), Rgb(Recipe("scrollbar.arrow.normal").Fill1));
-        Driver.MoveTo(sb->Handle(), 9, 22);
+    for (TScrollBarKind kind : {sbVertical, sbHorizontal}) {
+        SCOPED_TRACE(kind == sbVertical ? "vertical" : "horizontal");
+        Use(u"Windows");
+        bool vert = kind == sbVertical;
+        auto* sb = Add<TScrollBar>(10, 10, 18, 18);
+        sb->SetKind(kind);
+        sb->SetBounds(10, 10, vert ? 18 : 200, vert ? 200 : 18);
+        sb->SetParams(0, 0, 100);
         Pump();
-        EXPECT_EQ(Px(sb, 9, 22), Rgb(Recipe("scrollbar.thumb.hot").Fill1));
-        Driver.MoveTo(sb->Handle(), 1, 1);
-        Driver.Press();
+        // Points along the bar (A) and across it (B), in client coordinates.
+        auto at = [&](int A, int B) { return vert ? TPoint(B, A) : TPoint(A, B); };
+        auto px = [&](TPoint P) { return Px(sb, P.X, P.Y); };
+        TPoint track = at(150, 9), thumb = at(22, 9), arrow = at(1, 1);
+        std::uint32_t classicTrack = px(track);
+        for (const char16_t* style : kStyles) {
+            SCOPED_TRACE(UTF8Encode(style));
+            Use(style);
+            EXPECT_EQ(px(track), Rgb(Recipe("scrollbar.track.normal").Fill1));
+            EXPECT_EQ(px(thumb), Rgb(Recipe("scrollbar.thumb.normal").Fill1));
+            EXPECT_EQ(px(arrow), Rgb(Recipe("scrollbar.arrow.normal").Fill1));
+            Driver.MoveTo(sb->Handle(), thumb.X, thumb.Y);
+            Pump();
+            EXPECT_EQ(px(thumb), Rgb(Recipe("scrollbar.thumb.hot").Fill1));
+            Driver.MoveTo(sb->Handle(), arrow.X, arrow.Y);
+            Driver.Press();
+            Pump();
+            EXPECT_EQ(px(arrow), Rgb(Recipe("scrollbar.arrow.pressed").Fill1));
+            Driver.Release();
+            Driver.MoveTo(Form->Handle(), 400, 300);
+            Pump();
+            EXPECT_EQ(px(arrow), Rgb(Recipe("scrollbar.arrow.normal").Fill1));
+            sb->SetEnabled(false);
+            Pump();
+            EXPECT_EQ(px(arrow), Rgb(Recipe("scrollbar.arrow.disabled").Fill1));
+            EXPECT_EQ(px(thumb), Rgb(Recipe("scrollbar.track.normal").Fill1));
+            sb->SetEnabled(true);
+            Pump();
+        }
+        sb->SetStyleElements({seFont, seBorder});
         Pump();
-        EXPECT_EQ(Px(sb, 1, 1), Rgb(Recipe("scrollbar.arrow.pressed").Fill1));
-        Driver.Release();
-        Driver.MoveTo(Form->Handle(), 400, 300);
-        Pump();
-        EXPECT_EQ(Px(sb, 1, 1), Rgb(Recipe("scrollbar.arrow.normal").Fill1));
-        sb->SetEnabled(false);
-        Pump();
-        EXPECT_EQ(Px(sb, 1, 1), Rgb(Recipe("scrollbar.arrow.disabled").Fill1));
-        EXPECT_EQ(Px(sb, 9, 22), Rgb(Recipe("scrollbar.track.normal").Fill1));
-        sb->SetEnabled(true);
-        Pump();
+        EXPECT_EQ(px(track), classicTrack);
+        delete sb;
     }
-    sb->SetStyleElements({seFont, seBorder});
-    sb->Invalidate();
-    Pump();
-    EXPECT_EQ(Px(sb, 9, 150), classicTrack);
 }
 
 TEST_F(EditHooksTest, ScrollBoxBackgroundBorderAndScrollBars) {
