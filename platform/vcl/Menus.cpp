@@ -435,7 +435,28 @@ void PaintPopup(TPopupState& S, HDC dc) {
     if (oldFont) SelectObject(dc, oldFont);
 }
 
+// Under a custom style the menu's frame is the style's popup border, painted over the window
+// manager's classic one.
+void PaintStyledFrame(HWND Wnd) {
+    RECT wr{}, cr{};
+    GetWindowRect(Wnd, &wr);
+    GetClientRect(Wnd, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(Wnd, &origin);
+    TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
+    HDC dc = GetWindowDC(Wnd);
+    if (!dc) return;
+    ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
+    StyleServices()->DrawElement(dc, StyleServices()->GetElementDetails(tmPopupBorders), TRect(0, 0, wr.Width(), wr.Height()));
+    ReleaseDC(Wnd, dc);
+}
+
 LRESULT PopupWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+    if ((Msg == WM_NCPAINT || Msg == WM_NCACTIVATE) && TStyleManager::IsCustomStyleActive()) {
+        LRESULT r = DefWindowProc(Wnd, Msg, W, L);
+        PaintStyledFrame(Wnd);
+        return r;
+    }
     if (Msg == WM_PAINT && gActivePopup && gActivePopup->Wnd == Wnd) {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(Wnd, &ps);

@@ -373,6 +373,13 @@ TEST_F(TabHooksTest, PopupMenuPaintsInTheStyle) {
             GetClientRect(w, &cr);
             int right = cr.Right - 2;
             EXPECT_TRUE(OnFill(Backend.Pixel(w, cr.Right - 4, 40), "menu.popup.normal"));
+            // The frame: the style's border at the window's edge, the menu's fill inside it.
+            RECT wr{};
+            GetWindowRect(w, &wr);
+            POINT o{0, 0};
+            ClientToScreen(w, &o);
+            EXPECT_EQ(Backend.Pixel(w, wr.Left - o.X, 40), Rgb(d.Recipe("menu.popup.normal").Border));
+            if (o.X - wr.Left > 1) EXPECT_TRUE(OnFill(Backend.Pixel(w, -1, 40), "menu.popup.normal"));
             EXPECT_TRUE(OnFill(Backend.Pixel(w, right - 6, 12), "menu.item.hot"));
             EXPECT_GT(CountNear(Backend, w, TRect(22, 2, right - 8, 22), s->GetStyleFontColor(sfPopupMenuItemTextHot)), 5);
             EXPECT_GT(CountNear(Backend, w, TRect(22, 30, right - 8, 50), s->GetStyleFontColor(sfPopupMenuItemTextDisabled)), 5);
