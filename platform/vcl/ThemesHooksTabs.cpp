@@ -31,7 +31,7 @@ void FillSolid(HDC DC, const TRect& R, TColor C) {
 // BeginPaint and EndPaint.
 template <class F> void PaintMessage(HWND Wnd, TMessage& Message, F Paint) {
     if (Message.Msg == WM_PRINTCLIENT || Message.WParam) {
-        Paint(reinterpret_cast<HDC>(Message.WParam));
+        if (Message.WParam) Paint(reinterpret_cast<HDC>(Message.WParam));
     } else {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(Wnd, &ps);
@@ -55,8 +55,8 @@ TColor TextColor(bool StyleFont, TWinControl* C, TStyleFont Font) {
 TPoint MousePos(const TMessage& M) { return TPoint(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)); }
 
 // The tab class's scroll arrows: two squares at the right end of the tab row, and the tabs
-// stop short of them.
-constexpr int kArrowSize = 16;
+// stop short of them. Inside a tab, the class's padding and the gap after an image.
+constexpr int kArrowSize = 16, kPadX = 6, kImageGap = 3;
 
 TRect ArrowRect(const TRect& Client, bool Right) {
     int r = Client.Right - (Right ? 0 : kArrowSize);
@@ -136,6 +136,31 @@ TTabLook LookOf(DWORD Style, bool Enabled, bool Selected, bool Hot) {
                  : (!Enabled ? sfTabTextInactiveDisabled : Hot ? sfTabTextInactiveHot : sfTabTextInactiveNormal)};
 }
 
+// A tab's image and caption as one group centred in R, as the tab class lays them out.
+void DrawTabContent(HDC DC, HWND Wnd, int Index, const TRect& R, const TThemedElementDetails& Details, TColor Color) {
+    TCITEMW item{TCIF_TEXT | TCIF_IMAGE};
+    Char buf[260] = {};
+    item.pszText = buf;
+    item.cchTextMax = 260;
+    item.iImage = -1;
+    SendMessage(Wnd, TCM_GETITEM, WPARAM(Index), reinterpret_cast<LPARAM>(&item));
+    String text(buf);
+    auto images = reinterpret_cast<HIMAGELIST>(SendMessage(Wnd, TCM_GETIMAGELIST, 0, 0));
+    int imgW = 0, imgH = 0;
+    bool image = images && item.iImage >= 0 && item.iImage < ImageList_GetImageCount(images);
+    if (image) ImageList_GetIconSize(images, &imgW, &imgH);
+    SIZE ext{};
+    GetTextExtentPoint32(DC, text.c_str(), int(text.size()), &ext);
+    int total = ext.cx + (image ? imgW + kImageGap : 0);
+    int x = R.Left + std::max(kPadX, (R.Width() - total) / 2);
+    if (image) {
+        images->Draw(item.iImage, DC, x, R.Top + (R.Height() - imgH) / 2, ILD_TRANSPARENT, IsWindowEnabled(Wnd) != 0);
+        x += imgW + kImageGap;
+    }
+    TRect tr(x, R.Top, std::max(x, R.Right - kPadX / 2), R.Bottom);
+    StyleServices()->DrawText(DC, Details, text, tr, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS), Color);
+}
+
 } // namespace
 
 void TTabControlStyleHook::Paint(HDC DC) {
@@ -159,7 +184,6 @@ void TTabControlStyleHook::Paint(HDC DC) {
     TTabRow row = TabRow(h);
     int sel = int(SendMessage(h, TCM_GETCURSEL, 0, 0));
     bool enabled = IsWindowEnabled(h);
-    auto images = reinterpret_cast<HIMAGELIST>(SendMessage(h, TCM_GETIMAGELIST, 0, 0));
     HGDIOBJ oldFont = SelectObject(DC, ControlFont(c));
 
     auto tabRect = [&](int i) {
@@ -178,33 +202,12 @@ void TTabControlStyleHook::Paint(HDC DC) {
         TRect clip(r.Left, r.Top, std::min(r.Right, row.ClipRight), r.Bottom + (selected && !buttons ? 4 : 0));
         s->DrawElement(DC, look.Details, r, &clip);
 
-        // Image and caption as one group centred in the tab.
-        TCITEMW item{TCIF_TEXT | TCIF_IMAGE};
-        Char buf[260] = {};
-        item.pszText = buf;
-        item.cchTextMax = 260;
-        item.iImage = -1;
-        SendMessage(h, TCM_GETITEM, WPARAM(i), reinterpret_cast<LPARAM>(&item));
-        String text(buf);
         TRect content = row.Tabs[std::size_t(i)];
         if (selected && buttons && !(style & TCS_FLATBUTTONS)) content.Offset(1, 1);
         if (selected && !buttons) content.Offset(0, -1);
-        int imgW = 0, imgH = 0;
-        bool image = images && item.iImage >= 0 && item.iImage < ImageList_GetImageCount(images);
-        if (image) ImageList_GetIconSize(images, &imgW, &imgH);
-        SIZE ext{};
-        GetTextExtentPoint32(DC, text.c_str(), int(text.size()), &ext);
-        int total = ext.cx + (image ? imgW + 3 : 0);
-        int x = content.Left + std::max(6, (content.Width() - total) / 2);
         int saved = SaveDC(DC);
         IntersectClipRect(DC, clip.Left, clip.Top, clip.Right, clip.Bottom);
-        if (image) {
-            images->Draw(item.iImage, DC, x, content.Top + (content.Height() - imgH) / 2, ILD_TRANSPARENT, enabled);
-            x += imgW + 3;
-        }
-        TRect tr(x, content.Top, std::max(x, content.Right - 3), content.Bottom);
-        s->DrawText(DC, look.Details, text, tr, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS),
-            TextColor(StyleFont(), c, look.Font));
+        DrawTabContent(DC, h, i, content, look.Details, TextColor(StyleFont(), c, look.Font));
         if (selected && GetFocus() == h) {
             TRect f = row.Tabs[std::size_t(i)];
             f = TRect(f.Left + 3, f.Top + 3 - (buttons ? 0 : 2), f.Right - 3, f.Bottom - 3);
