@@ -258,7 +258,7 @@ TEST_F(WcButtonTest, SplitButtonPartsReportDropDownOrClick) {
         EXPECT_EQ(Commands(b), k.Drops ? std::vector<WORD>{} : std::vector<WORD>{BN_CLICKED}) << k.X;
         EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
     }
-    BUTTON_SPLITINFO got{BCSIF_STYLE | BCSIF_SIZE};
+    BUTTON_SPLITINFO got{BCSIF_STYLE | BCSIF_SIZE, nullptr, 0, SIZE()};
     SendMessage(b, BCM_GETSPLITINFO, 0, reinterpret_cast<LPARAM>(&got));
     EXPECT_EQ(got.uSplitStyle, BCSS_NOSPLIT);
     EXPECT_EQ(got.size.cx, 16);
