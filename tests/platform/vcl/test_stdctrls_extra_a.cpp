@@ -213,7 +213,8 @@ TEST_F(TExtraTest, HeaderSectionsShowTheirImagesOnly) {
     HWND h = hdr->Handle();
     EXPECT_NE(SendMessage(h, HDM_GETIMAGELIST, 0, 0), 0);
     for (int i = 0; i < 4; ++i) {
-        HDITEMW it{HDI_FORMAT | HDI_IMAGE};
+        HDITEMW it{};
+        it.mask = HDI_FORMAT | HDI_IMAGE;
         ASSERT_TRUE(SendMessage(h, HDM_GETITEM, WPARAM(i), reinterpret_cast<LPARAM>(&it)));
         EXPECT_EQ((it.fmt & HDF_IMAGE) != 0, cases[i].HasFlag) << i;
         EXPECT_EQ(it.iImage, cases[i].ImageIndex);
