@@ -537,6 +537,11 @@ struct TComboListAccess {
         if (it == subs.end()) return DefWindowProc(Wnd, Msg, WParam, LParam);
         WNDPROC old = it->second.Old;
         TComboBoxStyleHook* hook = it->second.Hook;
+        if (!hook) {
+            // Retired: the hook went while another procedure sat above ours; pass everything on.
+            if (Msg == WM_NCDESTROY) subs.erase(it);
+            return CallWindowProc(old, Wnd, Msg, WParam, LParam);
+        }
         if (Msg == WM_NCDESTROY) {
             SetWindowLongPtr(Wnd, GWLP_WNDPROC, LONG_PTR(old));
             subs.erase(it);
@@ -649,11 +654,14 @@ void TComboBoxStyleHook::Unhook(HWND& Field) {
     if (!Field) return;
     auto it = ListSubclasses().find(Field);
     if (it != ListSubclasses().end()) {
-        // Put the window's own procedure back only while ours is the one installed: the combo
-        // box may have put back its own already.
-        if (IsWindow(Field) && reinterpret_cast<WNDPROC>(GetWindowLongPtr(Field, GWLP_WNDPROC)) == &TComboListAccess::ListProc)
-            SetWindowLongPtr(Field, GWLP_WNDPROC, LONG_PTR(it->second.Old));
-        ListSubclasses().erase(it);
+        // Put the window's own procedure back only while ours is the one installed. When the
+        // combo box put back its own already, ours is out of the chain; when another procedure
+        // sits above ours, ours stays and passes everything on.
+        bool window = IsWindow(Field) != 0;
+        bool top = window && reinterpret_cast<WNDPROC>(GetWindowLongPtr(Field, GWLP_WNDPROC)) == &TComboListAccess::ListProc;
+        if (top) SetWindowLongPtr(Field, GWLP_WNDPROC, LONG_PTR(it->second.Old));
+        if (top || !window) ListSubclasses().erase(it);
+        else it->second.Hook = nullptr;
     }
     ScrollTargets().erase(Field);
     Field = nullptr;

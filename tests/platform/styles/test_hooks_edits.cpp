@@ -381,6 +381,20 @@ TEST_F(EditHooksTest, ComboBoxEditPartTakesTheFieldColours) {
     combo->SetFocus();
     Pump();
     EXPECT_TRUE(Shows(combo, TRect(3, 3, 60, 20), StyleServices()->GetSystemColor(clHighlight)));
+
+    // Windows made anew under the style (the combo box subclasses its edit part again) keep
+    // working and styled.
+    combo->SetStyle(csDropDownList);
+    combo->SetStyle(csDropDown);
+    Pump();
+    edit = combo->EditHandle();
+    ASSERT_TRUE(edit);
+    combo->SetFocus();
+    Driver.TypeText(u"ab");
+    Pump();
+    EXPECT_EQ(combo->Text(), u"ab");
+    GetClientRect(edit, &er);
+    EXPECT_EQ(Backend.Pixel(edit, er.Right - 3, er.Bottom / 2), Rgb(StyleColor(scComboBox)));
 }
 
 TEST_F(EditHooksTest, ScrollBarControlPaintsArrowsTrackAndThumbInTheirStates) {
