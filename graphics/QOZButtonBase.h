@@ -3,21 +3,29 @@
 // styles, glyph kinds, arrow positions and face flags, and the glyph-and-text layouts buttons
 // publish.
 //
-// TQOZButtonState shares bsUp and bsDown with the platform's TButtonState, so it lives in a
-// namespace of its own and its members are written qualified: TQOZButtonState::bsDown.
+// TQOZButtonState shares bsUp and bsDown with the platform's TButtonState, so it keeps a scope of
+// its own (QOZButtonBase::bsDown, or TQOZButtonState::bsDown); the names the platform does not
+// use are brought out.
 #include "core/QOZClass.h"
 #include "graphics/QOZGraph.h"
 
 class TReader;
 
-namespace QOZButtonBaseState {
+namespace QOZButtonBase {
 enum TQOZButtonState : Byte {
     bsUp, bsDisabledUp, bsMouseOver, bsOptionSet, bsDown, bsDragOver, bsDropDownOpen, bsDisabledDown, bsDefaultEd
 };
 REGISTER_ENUM(TQOZButtonState, bsUp, bsDisabledUp, bsMouseOver, bsOptionSet, bsDown, bsDragOver, bsDropDownOpen,
     bsDisabledDown, bsDefaultEd)
-} // namespace QOZButtonBaseState
-using QOZButtonBaseState::TQOZButtonState;
+} // namespace QOZButtonBase
+using QOZButtonBase::TQOZButtonState;
+using QOZButtonBase::bsDisabledUp;
+using QOZButtonBase::bsMouseOver;
+using QOZButtonBase::bsOptionSet;
+using QOZButtonBase::bsDragOver;
+using QOZButtonBase::bsDropDownOpen;
+using QOZButtonBase::bsDisabledDown;
+using QOZButtonBase::bsDefaultEd;
 
 enum TQOZUserButtonStyle : Byte {
     ubsWin31, ubsWin40, ubsOrvane, ubsOrvaneFlat, ubsFlat, ubsFlatUnColored, ubsNavigator, ubsExplorer,

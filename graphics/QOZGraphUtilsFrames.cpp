@@ -11,7 +11,7 @@
 #include <cmath>
 
 using QOZGraph::TQOZBevelStyle;
-namespace BS = QOZButtonBaseState;
+namespace BS = QOZButtonBase;
 
 // ---------------------------------------------------------------------------------------------
 // Colours.

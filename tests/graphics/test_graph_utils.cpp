@@ -6,6 +6,8 @@
 #include "graphics/QOZGraphUtils.h"
 #include "graphics/QOZThemes.h"
 #include "rtl/Lists.h"
+#include "rtl/Streams.h"
+#include "vcl/Filer.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Themes.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-namespace BS = QOZButtonBaseState;
+namespace BS = QOZButtonBase;
 using QOZGraph::TQOZBevelStyle;
 
 // A white 32-bit bitmap to draw on and read back.
@@ -654,4 +656,39 @@ TEST_F(TextFixture, TextAndGlyphLayout) {
     QOZDrawTextAndGlyphExt(k.C(), u"", nullptr, TRect(0, 0, 40, 40), glyph.Canvas(), src4, &layout, false, false, key,
         {dtEnabled}, 0);
     EXPECT_EQ(k.Count(clLime), 0);
+}
+
+TEST(GraphUtilsCaptions, LegacyFaceStyleNamesFromStreams) {
+    struct Case {
+        const char16_t* Ident;
+        TQOZUserButtonStyle Style;
+        bool XP;
+    };
+    const Case cases[] = {{u"ubsWinXP", ubsWin40, true}, {u"ubsWinXPCombo", ubsCombo, true},
+        {u"ubsWinXPTool", ubsExplorer, true}, {u"ubsFlat", ubsFlat, false}};
+    for (const Case& c : cases) {
+        TMemoryStream ms;
+        {
+            TWriter w(&ms);
+            w.WriteIdent(c.Ident);
+        }
+        ms.SetPosition(0);
+        TReader r(&ms);
+        TQOZUserButtonStyle style = ubsWin31;
+        bool xp = false;
+        QOZButtonReadExtStyle(&r, style, xp);
+        EXPECT_EQ(style, c.Style);
+        EXPECT_EQ(xp, c.XP);
+    }
+    TMemoryStream bad;
+    {
+        TWriter w(&bad);
+        w.WriteIdent(u"ubsNoSuchStyle");
+    }
+    bad.SetPosition(0);
+    TReader r(&bad);
+    TQOZUserButtonStyle style = ubsWin31;
+    bool xp = true;
+    EXPECT_THROW(QOZButtonReadExtStyle(&r, style, xp), EReadError);
+    EXPECT_EQ(style, ubsWin31);
 }
