@@ -297,6 +297,34 @@ TEST_F(TGalleryTest, StyleElementSwitchesColourThePageControlsButNotTheFrameOrTh
     EXPECT_EQ(Form3->Color(), clBtnFace);
 }
 
+// On screen under the start style: seClient off shows a page's list box green and leaves the
+// page in the style's face; seClient on again keeps the green.
+TEST_F(TGalleryTest, ClientSwitchTurnsThePageControlsGreenOnScreen) {
+    Form3->Show();
+    Form3->PageControl1->SetActivePage(Form3->TabSheet2);
+    Driver.ProcessMessages();
+    auto pixel = [&](TWinControl* c, int X, int Y) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%06x", unsigned(Backend.Pixel(c->Handle(), X, Y)));
+        return std::string(b);
+    };
+    // Below the list's three items, and a place on the page that no control covers.
+    auto list = [&] { return pixel(Form3->ListBox1, 50, 60); };
+    auto page = [&] { return pixel(Form3->TabSheet2, 700, 470); };
+    const std::string styledList = list();
+    EXPECT_NE(styledList, "008000");
+    EXPECT_EQ(page(), "dbe6f4");
+    auto click = [&](TCheckBox* b) {
+        Driver.Click(b->Handle(), 6, b->Height() / 2);
+        Driver.ProcessMessages();
+    };
+    click(Form3->CheckBox3);
+    EXPECT_EQ(list(), "008000");
+    EXPECT_EQ(page(), "dbe6f4");
+    click(Form3->CheckBox3);
+    EXPECT_EQ(list(), "008000");
+}
+
 TEST_F(TGalleryTest, ProbeNamesTheWindowedControlUnderThePointer) {
     Form3->Show();
     Driver.ProcessMessages();

@@ -389,6 +389,25 @@ TEST_F(AllControlsTest, SwitchingBackAndForthLeavesNoStaleColour) {
     EXPECT_EQ(Hex(PanelPixel()), "d4d0c8");
 }
 
+// Turning the style elements off and on again on every control gives the styled window back
+// exactly; while they are off the controls show their classic colours under the style.
+TEST_F(AllControlsTest, StyleElementsOffAndOnAgainLeaveNoStaleColour) {
+    Switch(u"Carbon");
+    const std::vector<std::uint32_t> styled = Snapshot();
+    auto setAll = [&](TStyleElements E) {
+        for (int i = 0; i < Form->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<TControl*>(Form->Components(i))) c->SetStyleElements(E);
+        Driver.ProcessMessages();
+    };
+    setAll({});
+    EXPECT_EQ(Hex(PanelPixel()), "d4d0c8");
+    auto* edit = dynamic_cast<TWinControl*>(Form->FindComponent(u"Edit1"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(Hex(Backend.Pixel(edit->Handle(), 100, 8)), "ffffff");
+    setAll({seFont, seClient, seBorder});
+    EXPECT_EQ(Difference(styled, Snapshot()), "");
+}
+
 // The colour contract of the hooks, control by control, under a dark and a light style: with
 // the default colours, containers and buttons with text show the style's panel colour, text
 // controls the style's edit or list colour; the system style keeps the classic colours.
