@@ -433,6 +433,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             case EN_UPDATE:
                 if (!c.Syncing) Notify(c, CBN_EDITUPDATE);
                 break;
+            case EN_ERRSPACE: Notify(c, CBN_ERRSPACE); break;
             }
         }
         return 0;

@@ -293,17 +293,17 @@ constexpr char16_t kOemHigh[128] = {
     0x25A0, 0x00A0};
 
 // ES_OEMCONVERT: text the OEM code page can hold comes back unchanged; anything else comes back
-// as the code page's default character, one per character (a surrogate pair is one).
+// as the code page's default character, one per character. A surrogate pair is one character:
+// its low half (also when it is typed on its own after the high half) adds nothing.
 String OemRoundTrip(const String& s) {
     String r;
     r.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        Char c = s[i];
+    for (Char c : s) {
         if (c < 0x80 || std::find(std::begin(kOemHigh), std::end(kOemHigh), char16_t(c)) != std::end(kOemHigh)) {
             r += c;
             continue;
         }
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) ++i;
+        if (c >= 0xDC00 && c < 0xE000) continue;
         r += u'?';
     }
     return r;

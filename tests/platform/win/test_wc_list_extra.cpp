@@ -122,7 +122,8 @@ TEST_F(EditExtraTest, OemConvertRoundTripsTypedText) {
         {u"plain ASCII 123", u"plain ASCII 123"},
         {u"\u00e9t\u00e9 \u00c7a \u00b1\u00bd\u03c0", u"\u00e9t\u00e9 \u00c7a \u00b1\u00bd\u03c0"}, // in the OEM set
         {u"\u20ac \u00c0 \u0160", u"? ? ?"},            // not in it
-        {u"\U0001F600!", u"?!", true},                  // a surrogate pair is one character
+        {u"\U0001F600!", u"?!"},                        // a surrogate pair is one character
+        {u"\U0001F600!", u"?!", true},
     };
     HWND oem = Edit(ES_AUTOHSCROLL | ES_OEMCONVERT), plain = Edit(ES_AUTOHSCROLL);
     for (const auto& c : cases) {
@@ -163,6 +164,15 @@ TEST_F(EditExtraTest, TextBeyondTheBufferIsRefusedWithErrSpace) {
     SendMessage(e, EM_SETSEL, 0, 5);
     SendMessage(e, EM_REPLACESEL, TRUE, LPARAM(u"xy"));
     EXPECT_EQ(Text(e), u"xy67890");
+    // A combo box's edit tells its owner through the combo box.
+    HWND combo = CreateWindowEx(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 40, 150, 100, Form,
+                                reinterpret_cast<HMENU>(8), nullptr, nullptr);
+    Log().Clear();
+    EXPECT_FALSE(SendMessage(combo, WM_SETTEXT, 0, LPARAM(u"0123456789ABC")));
+    int errs = 0;
+    for (auto& x : Log().For(Form))
+        if (x.Msg == WM_COMMAND && HWND(x.L) == combo && HIWORD(x.W) == CBN_ERRSPACE) ++errs;
+    EXPECT_EQ(errs, 1);
     // A limit below the buffer's size gives EN_MAXTEXT instead.
     SendMessage(e, EM_SETLIMITTEXT, 8, 0);
     Log().Clear();
