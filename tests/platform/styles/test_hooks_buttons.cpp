@@ -162,6 +162,13 @@ TEST_F(ButtonHooksTest, PushButtonStatesDrawTheStyleElements) {
         button->Perform(CM_MOUSELEAVE, 0, 0);
         Pump();
         EXPECT_EQ(At(button, 8, 8), face(tbPushButtonNormal));
+        // The real mouse: over the button and away again.
+        Driver.MoveTo(button->Handle(), 60, 20);
+        Pump();
+        EXPECT_EQ(At(button, 8, 8), face(tbPushButtonHot));
+        Driver.MoveTo(Form->Handle(), 300, 250);
+        Pump();
+        EXPECT_EQ(At(button, 8, 8), face(tbPushButtonNormal));
 
         SendMessage(button->Handle(), BM_SETSTATE, 1, 0);
         Pump();
