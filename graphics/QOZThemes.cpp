@@ -54,6 +54,7 @@ bool TQOZThemeRenderer::ActivateColorScheme(const String&, bool) { Abstract(); }
 bool TQOZThemeRenderer::ActivateTheme(const String&, const String&) { Abstract(); }
 bool TQOZThemeRenderer::ActivateDefaultTheme(const String&, bool) { Abstract(); }
 void TQOZThemeRenderer::DeactivateTheme() { Abstract(); }
+TQOZThemeRenderer* TQOZThemeRenderer::Create() { Abstract(); }
 TRect TQOZThemeRenderer::ContentRect(HDC, const TThemedElementDetails&, const TRect&) { Abstract(); }
 bool TQOZThemeRenderer::GetThemeBackgroundExtent(HDC, TThemedElement, int, int, const TRect&, TRect&) { Abstract(); }
 Cardinal TQOZThemeRenderer::GetThemeColor(TThemedElement, int, int, int) { Abstract(); }

@@ -62,6 +62,8 @@ public:
     virtual bool ActivateTheme(const String& AFileName, const String& AColorScheme);
     virtual bool ActivateDefaultTheme(const String& AColorScheme, bool aDoApply);
     virtual void DeactivateTheme();
+    // The renderer's own virtual constructor: a fresh renderer of the same class.
+    virtual TQOZThemeRenderer* Create();
     virtual TRect ContentRect(HDC DC, const TThemedElementDetails& Details, const TRect& BoundingRect);
     virtual bool GetThemeBackgroundExtent(HDC DC, TThemedElement Detail, int iPartID, int iStateID,
         const TRect& ContentRect, TRect& ExtentRect);

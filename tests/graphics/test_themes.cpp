@@ -275,6 +275,7 @@ TEST_F(ThemesTest, ControllerAndRendererBases) {
     EXPECT_EQ(plain.GetThemeRendererName(), u"");
     EXPECT_FALSE(plain.GetFormThemeProvidersEnabled());
     EXPECT_THROW(plain.GetEnabled(), EAbstractError);
+    EXPECT_THROW(plain.Create(), EAbstractError);
     EXPECT_THROW(plain.DrawElement(nullptr, tbPushButtonNormal, TRect(0, 0, 1, 1), nullptr), EAbstractError);
     try {
         plain.Init();
