@@ -327,6 +327,12 @@ TEST_F(ButtonHooksTest, CheckBoxesAndRadioButtonsShowTheirCheckStates) {
         EXPECT_EQ(centre(radio), glyph(tbRadioButtonUncheckedNormal));
     }
 
+    // Text on the left puts the box at the right end.
+    box->SetAlignment(taLeftJustify);
+    Pump();
+    EXPECT_EQ(At(box, 160 - 7, 11), glyph(tbCheckBoxUncheckedNormal));
+    box->SetAlignment(taRightJustify);
+
     // seFont off: the box and background stay styled, the font colour is the control's own.
     box->Font()->SetColor(TColor(0x00FF00));
     box->SetStyleElements({seClient, seBorder});
