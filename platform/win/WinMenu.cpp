@@ -141,7 +141,7 @@ LRESULT MenuWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (t) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(h, &ps);
-            Paint(*t, dc);
+            if (!PopupMenuPaintHook || !PopupMenuPaintHook(h, t->Handle, dc, t->Selected)) Paint(*t, dc);
             EndPaint(h, &ps);
             return 0;
         }
@@ -330,6 +330,8 @@ void RunLoop(TTrack& t) {
 }
 
 } // namespace
+
+bool (*PopupMenuPaintHook)(HWND Wnd, HMENU Menu, HDC DC, int Selected) = nullptr;
 
 HMENU CreatePopupMenu() {
     auto* m = new TMenuRec;

@@ -35,3 +35,8 @@ BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, RECT* lprcItem);
 // the chosen item's identifier (0 for none); otherwise TRUE, and the choice is posted to hWnd as
 // WM_COMMAND unless TPM_NONOTIFY.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
+
+// Where a style engine takes over painting a shown menu: the whole client area of its window,
+// with the item under the mouse or keyboard (-1 for none); items are found with GetMenuItemRect,
+// GetMenuString and GetMenuState. Returning false (or leaving it unset) keeps the classic look.
+extern bool (*PopupMenuPaintHook)(HWND Wnd, HMENU Menu, HDC DC, int Selected);

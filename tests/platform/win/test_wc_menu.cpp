@@ -174,6 +174,47 @@ TEST_F(MenuTest, PaintsTheClassicLookAndFollowsTheMouse) {
     EXPECT_EQ(plain, GetSysColor(COLOR_MENU));
 }
 
+TEST_F(MenuTest, APaintHookTakesOverOrLeavesTheClassicLook) {
+    struct THook {
+        static bool Paint(HWND w, HMENU m, HDC dc, int selected) {
+            Calls().push_back({m, selected});
+            if (!Take()) return false;
+            RECT r;
+            GetClientRect(w, &r);
+            HBRUSH b = CreateSolidBrush(RGB(10, 200, 30));
+            FillRect(dc, &r, b);
+            DeleteObject(b);
+            return true;
+        }
+        static std::vector<std::pair<HMENU, int>>& Calls() {
+            static std::vector<std::pair<HMENU, int>> c;
+            return c;
+        }
+        static bool& Take() {
+            static bool t = false;
+            return t;
+        }
+    };
+    PopupMenuPaintHook = &THook::Paint;
+    for (bool take : {true, false}) {
+        THook::Take() = take;
+        THook::Calls().clear();
+        COLORREF seen = 0;
+        WhileMenuOpen([&](HWND w, HMENU) {
+            UpdateWindow(w);
+            HDC dc = GetDC(w);
+            seen = GetPixel(dc, 10, 10);
+            ReleaseDC(w, dc);
+            Keys({VK_ESCAPE});
+        });
+        Track();
+        ASSERT_FALSE(THook::Calls().empty());
+        EXPECT_EQ(THook::Calls().front(), std::make_pair(Menu, -1));
+        EXPECT_EQ(seen, take ? RGB(10, 200, 30) : GetSysColor(COLOR_MENU)) << take;
+    }
+    PopupMenuPaintHook = nullptr;
+}
+
 TEST_F(MenuTest, HandlesAndItemQueries) {
     EXPECT_EQ(GetMenuItemCount(Menu), 5);
     EXPECT_EQ(GetMenuItemID(Menu, 3), 3u);
