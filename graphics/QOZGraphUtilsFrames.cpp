@@ -2,7 +2,7 @@
 #include "graphics/QOZGraphUtils.h"
 
 #include "core/QOZProcs.h"
-#include "graphics/QOZGraphUtilsInternal.h"
+#include "vcl/Graphics.h"
 #include "graphics/QOZThemes.h"
 #include "rtl/Math.h"
 #include "vcl/Controls.h"
@@ -90,7 +90,7 @@ void Outline(TCanvas* C, const TRect& R, TColor Color) {
     C->Rectangle(R);
 }
 
-void Edge(TCanvas* C, TRect& R, UINT EdgeKind, UINT Flags) { DrawEdge(QOZCanvasDC(C), &R, EdgeKind, Flags); }
+void Edge(TCanvas* C, TRect& R, UINT EdgeKind, UINT Flags) { DrawEdge(C->Handle(), &R, EdgeKind, Flags); }
 
 void RoundCorners(TCanvas* C, const TRect& R) {
     C->SetPixels(R.Left, R.Top, clBtnFace);
@@ -101,7 +101,7 @@ void RoundCorners(TCanvas* C, const TRect& R) {
 
 void FocusRect(TCanvas* C, const TRect& R) {
     C->Brush()->SetStyle(bsSolid);
-    HDC dc = QOZCanvasDC(C);
+    HDC dc = C->Handle();
     COLORREF old = SetTextColor(dc, 0);
     C->DrawFocusRect(R);
     SetTextColor(dc, old);
@@ -188,7 +188,7 @@ Integer QOZDrawStdFrameExt(TQOZBorderStyle Style) {
 }
 
 bool QOZDrawStdFrame(TCanvas* aCanvas, TRect& aRect, TQOZBorderStyle Style, Word flags) {
-    return QOZDrawStdFrame(QOZCanvasDC(aCanvas), aRect, Style, flags);
+    return QOZDrawStdFrame(aCanvas->Handle(), aRect, Style, flags);
 }
 
 bool QOZDrawStdFrame(HDC AHdc, TRect& aRect, TQOZBorderStyle Style, Word flags) {
@@ -397,7 +397,7 @@ bool QOZDrawBtnFaceExt(TWinControl*, TCanvas* aCanvas, bool MouseIsOver, TRect& 
     TQOZButtonState State, Word flags, TColor aColor, TQOZThemeMode aTheme) {
     const bool hot = MouseIsOver || (flags & BDF_MOUSEOVER);
     if ((flags & BDF_CTLXP) && aTheme != ttmNone) {
-        HDC dc = QOZCanvasDC(aCanvas);
+        HDC dc = aCanvas->Handle();
         switch (Style) {
         case ubsWin31: case ubsWin40: case ubsOrvane: case ubsIntegrated: case ubsWin40Ext: {
             TThemedButton b = hot ? tbPushButtonHot : (flags & BDF_DEFAULT) ? tbPushButtonDefaulted : tbPushButtonNormal;

@@ -6,7 +6,7 @@
 #include "core/QOZUtils.h"
 #include "graphics/QOZCaption.h"
 #include "graphics/QOZGraphBitmaps.h"
-#include "graphics/QOZGraphUtilsInternal.h"
+#include "vcl/Graphics.h"
 #include "vcl/Graphics.h"
 #include "win/WinUser.h"
 
@@ -90,7 +90,7 @@ void QOZDrawTextExt(TCanvas* aCanvas, const String& aString, TQOZ3DCaption* Effe
     if (aString.empty() || aRect.IsEmpty()) return;
     const bool useExtTextOut = flags & DT_QOZ_USE_EXTTEXTOUT;
     flags &= ~DT_QOZ_USE_EXTTEXTOUT;
-    HDC dc = QOZCanvasDC(aCanvas);
+    HDC dc = aCanvas->Handle();
     auto plain = [&](const TRect& R) {
         TRect r = R;
         if (useExtTextOut) {
@@ -167,7 +167,7 @@ void QOZDrawTextExt(TCanvas* aCanvas, const String& aString, TQOZ3DCaption* Effe
     aCanvas->Brush()->SetStyle(bsClear);
 
     auto drawPass = [&] {
-        dc = QOZCanvasDC(aCanvas);
+        dc = aCanvas->Handle();
         if (mode < 2 && noTracing) {
             plain(t);
             return;
@@ -253,7 +253,7 @@ void QOZDrawTextExt(TCanvas* aCanvas, const String& aString, TQOZ3DCaption* Effe
         EndPath(d);
         aCanvas->Pen()->SetColor(color);
         aCanvas->Pen()->SetWidth(sd);
-        StrokePath(QOZCanvasDC(aCanvas));
+        StrokePath(aCanvas->Handle());
         break;
     }
     case tdExtrude:
@@ -293,7 +293,7 @@ void QOZDrawTextCalcExt(TCanvas* Canvas, const String& aString, TQOZ3DCaption* E
         }
     } release{Canvas, screen, previous};
     if (Font) Canvas->Font()->Assign(Font);
-    HDC dc = QOZCanvasDC(Canvas);
+    HDC dc = Canvas->Handle();
     const bool tracing = Effects && Effects->Tracing() != 0;
 
     if (mode == 2) {

@@ -12,9 +12,10 @@ TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush) {
 
 TCanvas::~TCanvas() { SetHandle(nullptr); }
 
+// As on the platform, asking for the handle readies it for raw GDI calls: the canvas's font,
+// pen and brush are selected into it.
 HDC TCanvas::Handle() {
-    if (!FHandle) CreateHandle();
-    if (!FHandle) throw EInvalidOperation(u"Canvas does not allow drawing");
+    RequiredState({csHandleValid, csFontValid, csPenValid, csBrushValid});
     return FHandle;
 }
 
@@ -41,21 +42,24 @@ void TCanvas::DeselectHandles() {
 }
 
 void TCanvas::RequiredState(TSet<TStateItem> ReqState) {
-    if (ReqState.Contains(csHandleValid) && !FHandle) Handle();
+    if (!FHandle) {
+        CreateHandle();
+        if (!FHandle) throw EInvalidOperation(u"Canvas does not allow drawing");
+    }
     if (ReqState.Contains(csFontValid) && !FState.Contains(csFontValid)) SelectFont();
     if (ReqState.Contains(csPenValid) && !FState.Contains(csPenValid)) SelectPen();
     if (ReqState.Contains(csBrushValid) && !FState.Contains(csBrushValid)) SelectBrush();
 }
 
 void TCanvas::SelectFont() {
-    HDC dc = Handle();
+    HDC dc = FHandle;
     SelectObject(dc, FFont->Handle());
     SetTextColor(dc, ColorToRGB(FFont->Color()));
     FState.Include(csFontValid);
 }
 
 void TCanvas::SelectPen() {
-    HDC dc = Handle();
+    HDC dc = FHandle;
     SelectObject(dc, FPen->Handle());
     static const int rop2[] = {R2_BLACK, R2_WHITE, R2_NOP, R2_NOT, R2_COPYPEN, R2_NOTCOPYPEN, R2_MERGEPENNOT,
         R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN, R2_MASKPEN, R2_NOTMASKPEN,
@@ -65,7 +69,7 @@ void TCanvas::SelectPen() {
 }
 
 void TCanvas::SelectBrush() {
-    HDC dc = Handle();
+    HDC dc = FHandle;
     SelectObject(dc, FBrush->Handle());
     // Hatched and clear brushes leave the background between their lines alone, text included.
     if (FBrush->Style() == bsSolid) {

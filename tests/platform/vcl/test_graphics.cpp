@@ -271,6 +271,24 @@ TEST(Canvas, BrushStylesFrameAndText) {
     EXPECT_EQ(c->PenPos(), TPoint(1 + c->TextWidth(u"W"), 1)) << "the pen follows the text";
 }
 
+// Raw GDI calls on Handle() draw with the canvas's current pen, brush and font, as callers of
+// the platform expect; a change after that is selected again on the next Handle().
+TEST(Canvas, HandleCarriesTheCurrentPenBrushAndFont) {
+    auto b = Filled(24, 24, clWhite);
+    TCanvas* c = b->Canvas();
+    c->Brush()->SetColor(clLime);
+    c->Pen()->SetColor(clRed);
+    ::Rectangle(c->Handle(), 0, 0, 10, 10);
+    EXPECT_EQ(Px(*b, 0, 0), clRed);
+    EXPECT_EQ(Px(*b, 5, 5), clLime);
+    c->Brush()->SetColor(clBlue);
+    RECT r{12, 12, 20, 20};
+    ::FillRect(c->Handle(), &r, HBRUSH(GetCurrentObject(c->Handle(), OBJ_BRUSH)));
+    EXPECT_EQ(Px(*b, 15, 15), clBlue);
+    c->Font()->SetColor(clRed);
+    EXPECT_EQ(GetTextColor(c->Handle()) & 0xFFFFFF, COLORREF(clRed));
+}
+
 TEST(Canvas, CopyDrawStretchAndBrushCopy) {
     auto src = Filled(4, 4, clRed);
     src->Canvas()->SetPixels(0, 0, clBlue);
