@@ -70,6 +70,13 @@ TWinControl::~TWinControl() {
     }
     FreeObjectInstance(FObjectInstance);
     FObjectInstance = nullptr;
+    // A control that never had a window, or lost it without the style engine seeing the last
+    // message, still lets go of its style hook: a later control at this address starts afresh.
+    if (StyleHookMessage) {
+        TMessage m{};
+        m.Msg = WM_NCDESTROY;
+        StyleHookMessage(this, m);
+    }
 }
 
 void TWinControl::BindHandle_(HWND Wnd) {
