@@ -115,40 +115,7 @@ void Frame3D(HDC DC, TRect& R, TColor TopLeft, TColor BottomRight, int Width) {
     }
 }
 
-void FillPolygon(HDC DC, const POINT* Points, int Count, TColor Color) {
-    HBRUSH br = CreateSolidBrush(ColorToRGB(Color));
-    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
-    HGDIOBJ ob = SelectObject(DC, br), op = SelectObject(DC, pen);
-    Polygon(DC, Points, Count);
-    SelectObject(DC, ob);
-    SelectObject(DC, op);
-    DeleteObject(br);
-    DeleteObject(pen);
-}
-
 constexpr int kGlyph = 16, kSplitWidth = 16;
-
-// The elevation shield in a 16-pixel square: an outline in the text colour around a face in
-// the selection colour.
-void DrawShield(HDC DC, int X, int Y, TColor Outline, TColor Face) {
-    POINT outer[] = {{X + 2, Y + 1}, {X + 13, Y + 1}, {X + 13, Y + 8}, {X + 7, Y + 14}, {X + 2, Y + 8}};
-    FillPolygon(DC, outer, 5, Outline);
-    POINT inner[] = {{X + 4, Y + 3}, {X + 11, Y + 3}, {X + 11, Y + 8}, {X + 7, Y + 12}, {X + 4, Y + 8}};
-    FillPolygon(DC, inner, 5, Face);
-}
-
-void DrawDropArrow(HDC DC, const TRect& R, TColor Color) {
-    int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
-    POINT pts[] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
-    FillPolygon(DC, pts, 3, Color);
-}
-
-// A command link's arrow in a 16-pixel square: a shaft and a head pointing right.
-void DrawLinkArrow(HDC DC, int X, int Y, TColor Color) {
-    FillSolid(DC, TRect(X + 2, Y + 6, X + 9, Y + 10), Color);
-    POINT head[] = {{X + 8, Y + 2}, {X + 14, Y + 8}, {X + 8, Y + 14}};
-    FillPolygon(DC, head, 3, Color);
-}
 
 String CommandLinkNote(HWND h) {
     DWORD size = DWORD(SendMessage(h, BCM_GETNOTELENGTH, 0, 0)) + 1;
@@ -275,7 +242,7 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
                 FillSolid(dc, TRect(x, rc.Top + 4, x + 1, rc.Bottom - 4), line);
             }
             if (pressed) drop.Offset(1, 1);
-            DrawDropArrow(dc, drop, color);
+            DrawButtonDropArrow(dc, drop, ColorToRGB(color));
         }
         tr.Inflate(-4, -2);
         if (pressed) tr.Offset(1, 1);
@@ -286,7 +253,7 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
             s->GetTextExtent(dc, d, text, TTextFormatFlags(DT_SINGLELINE), ext);
             int x = tr.Left + std::max(0, (tr.Width() - kGlyph - 4 - ext.Width()) / 2);
             TColor face = font ? s->GetSystemColor(clHighlight) : TColor(enabled ? clHighlight : clBtnFace);
-            DrawShield(dc, x, tr.Top + (tr.Height() - kGlyph) / 2, color, face);
+            DrawElevationShield(dc, x, tr.Top + (tr.Height() - kGlyph) / 2, ColorToRGB(color), ColorToRGB(face));
             tr.Left = x + kGlyph + 4;
             tr.Right = std::max(tr.Left, tr.Left + ext.Width() + 1);
         }
@@ -345,8 +312,8 @@ void TButtonStyleHook::PaintCommandLink(HDC DC) {
     // Without a note the caption sits in the middle; with one the two start at the top.
     int top = note.empty() ? cr.Top + std::max(0, (cr.Height() - calc.Height()) / 2) : cr.Top;
     int glyphTop = note.empty() ? top + (calc.Height() - kGlyph) / 2 : top;
-    if (button->ElevationRequired()) DrawShield(DC, cr.Left, glyphTop, text, accent);
-    else DrawLinkArrow(DC, cr.Left, glyphTop, accent);
+    if (button->ElevationRequired()) DrawElevationShield(DC, cr.Left, glyphTop, ColorToRGB(text), ColorToRGB(accent));
+    else DrawCommandLinkArrow(DC, cr.Left, glyphTop, ColorToRGB(accent));
     tr.Top = top;
     tr.Bottom = top + calc.Height();
     s->DrawText(DC, d, caption, tr, wrap, text);

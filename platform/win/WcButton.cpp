@@ -163,31 +163,33 @@ void FillPolygon(HDC dc, const POINT* pts, int n, COLORREF colour) {
     DeleteObject(pen);
 }
 
-// The small downward triangle of a drop-down part, centred in r.
-void DrawDropArrow(HDC dc, RECT r, bool enabled) {
-    int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+} // namespace
+
+void DrawButtonDropArrow(HDC DC, const RECT& R, COLORREF Color) {
+    int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
     POINT pts[] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
-    FillPolygon(dc, pts, 3, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    FillPolygon(DC, pts, 3, Color);
 }
 
-// A command link's arrow in a 16-pixel square: a shaft and a head pointing right.
-void DrawLinkArrow(HDC dc, int x, int y, bool enabled) {
-    COLORREF c = GetSysColor(enabled ? COLOR_HOTLIGHT : COLOR_GRAYTEXT);
-    RECT shaft(x + 2, y + 6, x + 9, y + 10);
-    HBRUSH br = CreateSolidBrush(c);
-    FillRect(dc, &shaft, br);
+void DrawCommandLinkArrow(HDC DC, int X, int Y, COLORREF Color) {
+    RECT shaft(X + 2, Y + 6, X + 9, Y + 10);
+    HBRUSH br = CreateSolidBrush(Color);
+    FillRect(DC, &shaft, br);
     DeleteObject(br);
-    POINT head[] = {{x + 8, y + 2}, {x + 14, y + 8}, {x + 8, y + 14}};
-    FillPolygon(dc, head, 3, c);
+    POINT head[] = {{X + 8, Y + 2}, {X + 14, Y + 8}, {X + 8, Y + 14}};
+    FillPolygon(DC, head, 3, Color);
 }
 
-// Stands in for the elevation shield: a shield outline in a 16-pixel square.
-void DrawShield(HDC dc, int x, int y, bool enabled) {
-    POINT outer[] = {{x + 2, y + 1}, {x + 13, y + 1}, {x + 13, y + 8}, {x + 7, y + 14}, {x + 2, y + 8}};
-    FillPolygon(dc, outer, 5, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    POINT inner[] = {{x + 4, y + 3}, {x + 11, y + 3}, {x + 11, y + 8}, {x + 7, y + 12}, {x + 4, y + 8}};
-    FillPolygon(dc, inner, 5, GetSysColor(enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+void DrawElevationShield(HDC DC, int X, int Y, COLORREF Outline, COLORREF Face) {
+    POINT outer[] = {{X + 2, Y + 1}, {X + 13, Y + 1}, {X + 13, Y + 8}, {X + 7, Y + 14}, {X + 2, Y + 8}};
+    FillPolygon(DC, outer, 5, Outline);
+    POINT inner[] = {{X + 4, Y + 3}, {X + 11, Y + 3}, {X + 11, Y + 8}, {X + 7, Y + 12}, {X + 4, Y + 8}};
+    FillPolygon(DC, inner, 5, Face);
 }
+
+namespace {
+
+COLORREF GlyphColor(bool enabled) { return GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT); }
 
 HFONT BoldFontOf(HDC dc) {
     LOGFONT lf{};
@@ -220,8 +222,8 @@ void PaintCommandLink(HWND h, HDC dc, TButtonState& s, const String& text, RECT 
     // Without a note the caption sits in the middle; with one the two start at the top.
     int top = s.Note.empty() ? cr.Top + std::max(0, (cr.Height() - calc.Height()) / 2) : cr.Top;
     int glyphTop = s.Note.empty() ? top + (calc.Height() - kGlyph) / 2 : top;
-    if (s.Shield) DrawShield(dc, cr.Left, glyphTop, enabled);
-    else DrawLinkArrow(dc, cr.Left, glyphTop, enabled);
+    if (s.Shield) DrawElevationShield(dc, cr.Left, glyphTop, GlyphColor(enabled), GetSysColor(enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    else DrawCommandLinkArrow(dc, cr.Left, glyphTop, GetSysColor(enabled ? COLOR_HOTLIGHT : COLOR_GRAYTEXT));
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     tr.Top = top;
     tr.Bottom = top + calc.Height();
@@ -304,7 +306,7 @@ void Paint(HWND h, HDC dc) {
             if (s->DropPushed && !s->Pushed) DrawEdge(dc, &part, BDR_SUNKENOUTER, BF_RECT);
             if (s->DropPushed || down) part.Offset(1, 1);
             if (s->SplitStyle & BCSS_NOSPLIT) part.Left = part.Right - kSplitWidth;
-            DrawDropArrow(dc, part, enabled);
+            DrawButtonDropArrow(dc, part, GlyphColor(enabled));
         }
         tr.Inflate(-4, -2);
         if (down) tr.Offset(1, 1);
@@ -313,7 +315,7 @@ void Paint(HWND h, HDC dc) {
             SIZE ext{};
             GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &ext);
             int x = tr.Left + std::max(0, (tr.Width() - kGlyph - 4 - int(ext.cx)) / 2);
-            DrawShield(dc, x, tr.Top + (tr.Height() - kGlyph) / 2, enabled);
+            DrawElevationShield(dc, x, tr.Top + (tr.Height() - kGlyph) / 2, GlyphColor(enabled), GetSysColor(enabled ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
             tr.Left = x + kGlyph + 4;
             tr.Right = std::max(tr.Left, tr.Left + int(ext.cx) + 1);
         }
@@ -612,14 +614,7 @@ void RegisterTabClass_();
 void RegisterHeaderClass_();
 
 static void RegisterButtonClass() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &ButtonProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_BUTTON;
-    RegisterClassEx(&wc);
+    wc::RegisterSystemClass(WC_BUTTON, &ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 void EnsureSystemClasses() {

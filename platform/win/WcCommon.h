@@ -35,4 +35,19 @@ inline LRESULT PaintMessage(HWND h, WPARAM w, void (*Paint)(HWND, HDC)) {
     return 0;
 }
 
+// Registers one of the system window classes: global, a pointer of window extra bytes for its
+// state object, the arrow cursor unless told otherwise; a class already registered stays.
+inline void RegisterSystemClass(LPCWSTR Name, WNDPROC Proc, UINT Style, LPCWSTR Cursor = IDC_ARROW) {
+    WNDCLASSEXW wc{};
+    if (GetClassInfoEx(nullptr, Name, &wc)) return;
+    wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = Style | CS_GLOBALCLASS;
+    wc.lpfnWndProc = Proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hCursor = LoadCursor(nullptr, Cursor);
+    wc.lpszClassName = Name;
+    RegisterClassEx(&wc);
+}
+
 } // namespace wc

@@ -13,6 +13,14 @@
 
 namespace {
 
+// The item record of a notification that carries a width or an order.
+HDITEMW HeaderItem(UINT Mask, int Width = 0) {
+    HDITEMW hi{};
+    hi.mask = Mask;
+    hi.cxy = Width;
+    return hi;
+}
+
 struct TItem {
     int Width = 50;
     String Text;
@@ -224,7 +232,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
                 Notify(h, HDN_DIVIDERDBLCLICK, item);
                 return 0;
             }
-            HDITEMW hi{HDI_WIDTH, s->Items[std::size_t(item)].Width};
+            HDITEMW hi = HeaderItem(HDI_WIDTH, s->Items[std::size_t(item)].Width);
             if (Notify(h, HDN_BEGINTRACK, item, &hi)) return 0;
             s->Mode = hmTrack;
             s->Item = item;
@@ -263,7 +271,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         }
         if (s->Mode == hmTrack) {
             int width = std::max(0, s->StartWidth + p.X - s->GrabX);
-            HDITEMW hi{HDI_WIDTH, width};
+            HDITEMW hi = HeaderItem(HDI_WIDTH, width);
             if (Notify(h, HDN_TRACK, s->Item, &hi)) return 0; // the parent holds the width
             // Full drag resizes live (to the width the parent may have adjusted); otherwise the
             // width is applied at the end.
@@ -309,7 +317,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (GetCapture() == h) ReleaseCapture();
         if (mode == hmTrack) {
             int width = std::max(0, s->StartWidth + p.X - s->GrabX);
-            HDITEMW hi{HDI_WIDTH, width};
+            HDITEMW hi = HeaderItem(HDI_WIDTH, width);
             Notify(h, HDN_ENDTRACK, item, &hi);
             Notify(h, HDN_ITEMCHANGING, item, &hi);
             s->Items[std::size_t(item)].Width = std::max(0, hi.cxy);
@@ -319,7 +327,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             int to = s->DropPos;
             s->DropPos = -1;
             if (to > from) --to;
-            HDITEMW hi{HDI_ORDER};
+            HDITEMW hi = HeaderItem(HDI_ORDER);
             hi.iOrder = std::clamp(to, 0, int(s->Order.size()) - 1);
             // A nonzero answer keeps the order as it was.
             if (!Notify(h, HDN_ENDDRAG, item, &hi) && hi.iOrder != from) {
@@ -455,14 +463,5 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterHeaderClass_() {
-    WNDCLASSEXW wc{};
-    if (GetClassInfoEx(nullptr, WC_HEADER, &wc)) return;
-    wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &HeaderProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_HEADER;
-    RegisterClassEx(&wc);
+    wc::RegisterSystemClass(WC_HEADER, &HeaderProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }

@@ -204,14 +204,5 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterProgressClass_() {
-    WNDCLASSEXW wc{};
-    if (GetClassInfoEx(nullptr, PROGRESS_CLASS, &wc)) return;
-    wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &ProgressProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = PROGRESS_CLASS;
-    RegisterClassEx(&wc);
+    wc::RegisterSystemClass(PROGRESS_CLASS, &ProgressProc, CS_HREDRAW | CS_VREDRAW);
 }

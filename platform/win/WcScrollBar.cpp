@@ -326,14 +326,5 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterScrollBarClass_() {
-    WNDCLASSEXW wc{};
-    if (GetClassInfoEx(nullptr, WC_SCROLLBAR, &wc)) return;
-    wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &ScrollBarProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_SCROLLBAR;
-    RegisterClassEx(&wc);
+    wc::RegisterSystemClass(WC_SCROLLBAR, &ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC);
 }

@@ -2,6 +2,7 @@
 // lines. Clicks pass through to the parent's area unless SS_NOTIFY asks for STN_CLICKED.
 
 #include "win/CommCtrl.h"
+#include "win/WcCommon.h"
 
 namespace {
 
@@ -142,14 +143,5 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterStaticClass_() {
-    WNDCLASSEXW wc{};
-    if (GetClassInfoEx(nullptr, WC_STATIC, &wc)) return;
-    wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &StaticProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_STATIC;
-    RegisterClassEx(&wc);
+    wc::RegisterSystemClass(WC_STATIC, &StaticProc, CS_DBLCLKS | CS_PARENTDC);
 }

@@ -11,6 +11,12 @@
 void EnsureSystemClasses();
 
 inline constexpr const Char* WC_BUTTON = u"Button";
+
+// The glyphs of split buttons and command links, for whoever paints a button in another look:
+// the drop-down arrow centred in R; the link arrow and the elevation shield in 16-pixel squares.
+void DrawButtonDropArrow(HDC DC, const RECT& R, COLORREF Color);
+void DrawCommandLinkArrow(HDC DC, int X, int Y, COLORREF Color);
+void DrawElevationShield(HDC DC, int X, int Y, COLORREF Outline, COLORREF Face);
 inline constexpr const Char* WC_STATIC = u"Static";
 inline constexpr const Char* WC_SCROLLBAR = u"ScrollBar";
 

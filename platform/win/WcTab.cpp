@@ -453,14 +453,5 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterTabClass_() {
-    WNDCLASSEXW wc{};
-    if (GetClassInfoEx(nullptr, WC_TABCONTROL, &wc)) return;
-    wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &TabProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_TABCONTROL;
-    RegisterClassEx(&wc);
+    wc::RegisterSystemClass(WC_TABCONTROL, &TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
