@@ -359,11 +359,9 @@ TPopupState* gActivePopup = nullptr;
 
 bool Selectable(TMenuItem* I) { return I->Enabled() && !I->IsLine(); }
 
-// Where the parts of an item go: the check mark left, the caption after it, the shortcut and
-// the sub-menu arrow right.
+// Where the parts of an item go: the check mark left, the caption after it, the shortcut right.
 TRect CheckRect(const TRect& R) { return TRect(R.Left + 2, R.Top + 2, R.Left + 18, R.Bottom - 2); }
 TRect TextRect(const TRect& R) { return TRect(R.Left + 22, R.Top, R.Right - 8, R.Bottom); }
-TRect ArrowRect(const TRect& R) { return TRect(R.Right - 14, R.Top + 2, R.Right - 2, R.Bottom - 2); }
 
 void PaintClassicItem(HDC dc, TMenuItem* It, const TRect& R, bool Sel) {
     if (It->IsLine()) {
@@ -384,43 +382,24 @@ void PaintClassicItem(HDC dc, TMenuItem* It, const TRect& R, bool Sel) {
     if (!sc.empty()) DrawText(dc, sc.c_str(), int(sc.size()), &t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
-// Under a custom style every part of an item is one of the style's popup-menu elements.
+// Under a custom style an item is drawn as every popup menu is in the style.
 void PaintStyledItem(HDC dc, TMenuItem* It, const TRect& R, bool Sel) {
-    TCustomStyleServices* s = StyleServices();
-    if (It->IsLine()) {
-        s->DrawElement(dc, s->GetElementDetails(tmPopupSeparator), R);
-        return;
-    }
-    bool enabled = It->Enabled();
-    // A disabled item under the mouse shows no highlight, as in the classic look.
-    TThemedMenu back = !enabled ? tmPopupItemDisabled : Sel ? tmPopupItemHot : tmPopupItemNormal;
-    s->DrawElement(dc, s->GetElementDetails(back), R);
-    if (It->Checked()) {
-        TThemedMenu mark = It->RadioItem() ? (enabled ? tmPopupBulletNormal : tmPopupBulletDisabled)
-                                           : (enabled ? tmPopupCheckMarkNormal : tmPopupCheckMarkDisabled);
-        TRect m = CheckRect(R);
-        int side = std::min(m.Width(), m.Height()) - 2;
-        TRect box(m.Left + (m.Width() - side) / 2, m.Top + (m.Height() - side) / 2, 0, 0);
-        box.Right = box.Left + side;
-        box.Bottom = box.Top + side;
-        s->DrawElement(dc, s->GetElementDetails(mark), box);
-    }
-    TColor color = s->GetStyleFontColor(!enabled ? sfPopupMenuItemTextDisabled : Sel ? sfPopupMenuItemTextHot : sfPopupMenuItemTextNormal);
-    TThemedElementDetails d = s->GetElementDetails(back);
-    TRect t = TextRect(R);
-    s->DrawText(dc, d, It->Caption(), t, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE), color);
-    String sc = ShortCutToText(It->ShortCut());
-    t = TextRect(R);
-    if (!sc.empty()) s->DrawText(dc, d, sc, t, TTextFormatFlags(DT_RIGHT | DT_VCENTER | DT_SINGLELINE), color);
-    if (It->Count() > 0)
-        s->DrawElement(dc, s->GetElementDetails(enabled ? tmPopupSubMenuNormal : tmPopupSubMenuDisabled), ArrowRect(R));
+    TStyledMenuItem item;
+    item.Line = It->IsLine();
+    item.Caption = It->Caption();
+    item.ShortCut = ShortCutToText(It->ShortCut());
+    item.Enabled = It->Enabled();
+    item.Checked = It->Checked();
+    item.Radio = It->RadioItem();
+    item.SubMenu = It->Count() > 0;
+    DrawStyledMenuItem(dc, item, R, Sel);
 }
 
 void PaintPopup(TPopupState& S, HDC dc) {
     RECT cr{};
     GetClientRect(S.Wnd, &cr);
     bool styled = TStyleManager::IsCustomStyleActive();
-    if (styled) StyleServices()->DrawElement(dc, StyleServices()->GetElementDetails(tmPopupBackground), TRect(cr));
+    if (styled) DrawStyledMenuBackground(dc, TRect(cr));
     else FillRect(dc, &cr, GetSysColorBrush(COLOR_MENU));
     SetBkMode(dc, TRANSPARENT);
     HFONT font = Screen ? Screen->MenuFont()->Handle() : nullptr;
@@ -435,26 +414,11 @@ void PaintPopup(TPopupState& S, HDC dc) {
     if (oldFont) SelectObject(dc, oldFont);
 }
 
-// Under a custom style the menu's frame is the style's popup border, painted over the window
-// manager's classic one.
-void PaintStyledFrame(HWND Wnd) {
-    RECT wr{}, cr{};
-    GetWindowRect(Wnd, &wr);
-    GetClientRect(Wnd, &cr);
-    POINT origin{0, 0};
-    ClientToScreen(Wnd, &origin);
-    TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
-    HDC dc = GetWindowDC(Wnd);
-    if (!dc) return;
-    ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
-    StyleServices()->DrawElement(dc, StyleServices()->GetElementDetails(tmPopupBorders), TRect(0, 0, wr.Width(), wr.Height()));
-    ReleaseDC(Wnd, dc);
-}
-
 LRESULT PopupWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     if ((Msg == WM_NCPAINT || Msg == WM_NCACTIVATE) && TStyleManager::IsCustomStyleActive()) {
+        // The menu's frame is the style's popup border, over the window manager's classic one.
         LRESULT r = DefWindowProc(Wnd, Msg, W, L);
-        PaintStyledFrame(Wnd);
+        DrawStyledMenuFrame(Wnd);
         return r;
     }
     if (Msg == WM_PAINT && gActivePopup && gActivePopup->Wnd == Wnd) {

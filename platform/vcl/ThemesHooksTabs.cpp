@@ -9,6 +9,7 @@
 #include "vcl/ThemesInternal.h"
 #include "win/CommCtrl.h"
 #include "win/WcStdCtrls.h"
+#include "win/WinMenu.h"
 #include "win/WinUser.h"
 
 #include <algorithm>
@@ -469,8 +470,107 @@ bool THeaderStyleHook::HandleMessage(TMessage& Message) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Popup menus
+
+namespace {
+TRect MenuCheckRect(const TRect& R) { return TRect(R.Left + 2, R.Top + 2, R.Left + 18, R.Bottom - 2); }
+TRect MenuTextRect(const TRect& R) { return TRect(R.Left + 22, R.Top, R.Right - 8, R.Bottom); }
+TRect MenuArrowRect(const TRect& R) { return TRect(R.Right - 14, R.Top + 2, R.Right - 2, R.Bottom - 2); }
+} // namespace
+
+void DrawStyledMenuBackground(HDC DC, const TRect& ClientRect) {
+    StyleServices()->DrawElement(DC, StyleServices()->GetElementDetails(tmPopupBackground), ClientRect);
+}
+
+void DrawStyledMenuItem(HDC DC, const TStyledMenuItem& Item, const TRect& R, bool Selected) {
+    TCustomStyleServices* s = StyleServices();
+    if (Item.Line) {
+        s->DrawElement(DC, s->GetElementDetails(tmPopupSeparator), R);
+        return;
+    }
+    bool enabled = Item.Enabled;
+    // A disabled item under the mouse shows no highlight, as in the classic look.
+    TThemedMenu back = !enabled ? tmPopupItemDisabled : Selected ? tmPopupItemHot : tmPopupItemNormal;
+    TThemedElementDetails d = s->GetElementDetails(back);
+    s->DrawElement(DC, d, R);
+    if (Item.Checked) {
+        TThemedMenu mark = Item.Radio ? (enabled ? tmPopupBulletNormal : tmPopupBulletDisabled)
+                                      : (enabled ? tmPopupCheckMarkNormal : tmPopupCheckMarkDisabled);
+        TRect m = MenuCheckRect(R);
+        int side = std::min(m.Width(), m.Height()) - 2;
+        TRect box(m.Left + (m.Width() - side) / 2, m.Top + (m.Height() - side) / 2, 0, 0);
+        box.Right = box.Left + side;
+        box.Bottom = box.Top + side;
+        s->DrawElement(DC, s->GetElementDetails(mark), box);
+    }
+    TColor color = s->GetStyleFontColor(!enabled ? sfPopupMenuItemTextDisabled : Selected ? sfPopupMenuItemTextHot : sfPopupMenuItemTextNormal);
+    int oldMode = SetBkMode(DC, TRANSPARENT);
+    TRect t = MenuTextRect(R);
+    s->DrawText(DC, d, Item.Caption, t, TTextFormatFlags(DT_LEFT | DT_VCENTER | DT_SINGLELINE), color);
+    t = MenuTextRect(R);
+    if (!Item.ShortCut.empty()) s->DrawText(DC, d, Item.ShortCut, t, TTextFormatFlags(DT_RIGHT | DT_VCENTER | DT_SINGLELINE), color);
+    SetBkMode(DC, oldMode);
+    if (Item.SubMenu)
+        s->DrawElement(DC, s->GetElementDetails(enabled ? tmPopupSubMenuNormal : tmPopupSubMenuDisabled), MenuArrowRect(R));
+}
+
+void DrawStyledMenuFrame(HWND Wnd) {
+    RECT wr{}, cr{};
+    GetWindowRect(Wnd, &wr);
+    GetClientRect(Wnd, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(Wnd, &origin);
+    TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
+    HDC dc = GetWindowDC(Wnd);
+    if (!dc) return;
+    ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
+    StyleServices()->DrawElement(dc, StyleServices()->GetElementDetails(tmPopupBorders), TRect(0, 0, wr.Width(), wr.Height()));
+    ReleaseDC(Wnd, dc);
+}
+
+namespace {
+
+// The window manager's menus (an edit's context menu): its items read back through the menu
+// queries and drawn as the library's popup menus are.
+bool PaintWindowMenu(HWND Wnd, HMENU Menu, HDC DC, int Selected) {
+    if (!TStyleManager::IsCustomStyleActive()) return false;
+    RECT cr{};
+    GetClientRect(Wnd, &cr);
+    DrawStyledMenuBackground(DC, TRect(cr));
+    NONCLIENTMETRICS ncm{};
+    ncm.cbSize = sizeof ncm;
+    HFONT font = SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0) ? CreateFontIndirect(&ncm.lfMenuFont) : nullptr;
+    HGDIOBJ oldFont = SelectObject(DC, font ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT));
+    int n = GetMenuItemCount(Menu);
+    for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (!GetMenuItemRect(Wnd, Menu, UINT(i), &r)) continue;
+        MapWindowPoints(HWND_DESKTOP, Wnd, reinterpret_cast<POINT*>(&r), 2);
+        UINT state = GetMenuState(Menu, UINT(i), MF_BYPOSITION);
+        TStyledMenuItem item;
+        item.Line = (state & MF_SEPARATOR) != 0;
+        item.Enabled = !(state & (MF_GRAYED | MF_DISABLED));
+        item.Checked = (state & MF_CHECKED) != 0;
+        Char buf[260] = {};
+        GetMenuString(Menu, UINT(i), buf, 260, MF_BYPOSITION);
+        String text(buf);
+        std::size_t tab = text.find(u'\t');
+        item.Caption = text.substr(0, tab);
+        if (tab != String::npos) item.ShortCut = text.substr(tab + 1);
+        DrawStyledMenuItem(DC, item, TRect(r), i == Selected);
+    }
+    SelectObject(DC, oldFont);
+    if (font) DeleteObject(font);
+    return true;
+}
+
+} // namespace
+
 void RegisterTabStyleHooks(TStyleHookList& Hooks) {
     Hooks.emplace_back(TPageControl::StaticClass(), TTabControlStyleHook::StaticClass());
     Hooks.emplace_back(TTabSheet::StaticClass(), TTabSheetStyleHook::StaticClass());
     Hooks.emplace_back(THeaderControl::StaticClass(), THeaderStyleHook::StaticClass());
+    // The window manager's menus are no controls either; they ask before painting.
+    PopupMenuPaintHook = &PaintWindowMenu;
 }

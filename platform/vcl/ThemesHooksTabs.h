@@ -55,3 +55,20 @@ private:
     int FGrabX = 0;
     int FDropPos = -1;      // where a section dragged to a new place would go, in display order
 };
+
+// Popup menus are no controls: the component library's popup window and the window manager's
+// menus paint through these under a custom style, in the same item geometry (a check mark at
+// the left, the caption after it, the shortcut and a sub-menu arrow at the right).
+struct TStyledMenuItem {
+    String Caption;  // "&" marks the accelerator
+    String ShortCut; // right-aligned
+    bool Line = false;
+    bool Enabled = true;
+    bool Checked = false;
+    bool Radio = false;
+    bool SubMenu = false;
+};
+void DrawStyledMenuBackground(HDC DC, const TRect& ClientRect);
+void DrawStyledMenuItem(HDC DC, const TStyledMenuItem& Item, const TRect& R, bool Selected);
+// Paints the style's popup border over the window manager's frame of Wnd.
+void DrawStyledMenuFrame(HWND Wnd);

@@ -12,6 +12,7 @@
 #include "win/Backend.h"
 #include "win/CommCtrl.h"
 #include "win/UxTheme.h"
+#include "win/WinMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -320,9 +321,15 @@ namespace {
 // The menu's tracking loop runs inside Popup: a timer looks at the open menu, then closes it.
 std::function<void(HWND)> gLookAtMenu;
 
+std::function<void(HWND)> gLookAtWindowMenu;
+
 void LookAtMenu(HWND, UINT, UINT_PTR Id, DWORD) {
     KillTimer(nullptr, Id);
     if (HWND w = TPopupMenu::ActivePopupWindow(); w && gLookAtMenu) gLookAtMenu(w);
+    if (HWND w = FindWindow(u"#32768", nullptr); w && gLookAtWindowMenu) {
+        UpdateWindow(w);
+        gLookAtWindowMenu(w);
+    }
     WinInputKey(VK_ESCAPE, true);
     WinInputKey(VK_ESCAPE, false);
 }
@@ -391,6 +398,62 @@ TEST_F(TabHooksTest, PopupMenuPaintsInTheStyle) {
     }
     EXPECT_EQ(looks, 3);
     gLookAtMenu = nullptr;
+}
+
+// The window manager's menus (an edit's context menu) take the same style; under the system
+// style they keep their classic look.
+TEST_F(TabHooksTest, WindowManagerMenusPaintInTheStyle) {
+    Show();
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 1, u"&Undo\tCtrl+Z");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING | MF_GRAYED, 2, u"&Paste");
+    AppendMenu(menu, MF_STRING | MF_CHECKED, 3, u"&Wrap");
+    int looks = 0;
+    auto track = [&] {
+        SetTimer(nullptr, 0, 10, &LookAtMenu);
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, Form->Handle(), nullptr);
+        Driver.ProcessMessages();
+    };
+    auto itemRect = [](HWND w, HMENU m, int i) {
+        RECT r{};
+        GetMenuItemRect(w, m, UINT(i), &r);
+        MapWindowPoints(HWND_DESKTOP, w, reinterpret_cast<POINT*>(&r), 2);
+        return TRect(r);
+    };
+    gLookAtMenu = nullptr; // the window manager's menu is not the library's popup window
+    std::function<void(HWND)> look;
+    // The timer finds the open menu window itself: the one top-level window of class "#32768".
+    gLookAtWindowMenu = [&](HWND w) { look(w); };
+
+    look = [&](HWND w) {
+        ++looks;
+        TRect paste = itemRect(w, menu, 2);
+        EXPECT_EQ(Backend.Pixel(w, paste.Right - 3, paste.Top + 10), Rgb(TColor(GetSysColor(COLOR_MENU))));
+    };
+    track();
+
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        SetStyle(style);
+        look = [&](HWND w) {
+            ++looks;
+            TCustomStyleServices* s = StyleServices();
+            const TStyleData& d = s->Data();
+            TRect undo = itemRect(w, menu, 0), line = itemRect(w, menu, 1), paste = itemRect(w, menu, 2), wrap = itemRect(w, menu, 3);
+            EXPECT_TRUE(OnFill(Backend.Pixel(w, paste.Right - 3, paste.Top + 10), "menu.popup.normal"));
+            EXPECT_EQ(Backend.Pixel(w, line.Left + 20, line.Top + line.Height() / 2), Rgb(d.Recipe("panel.bevel.normal").Border));
+            EXPECT_GT(CountNear(Backend, w, TRect(undo.Left + 22, undo.Top, undo.Left + 60, undo.Bottom), s->GetStyleFontColor(sfPopupMenuItemTextNormal)), 5);
+            // The shortcut, right-aligned.
+            EXPECT_GT(CountNear(Backend, w, TRect(undo.Right - 40, undo.Top, undo.Right - 8, undo.Bottom), s->GetStyleFontColor(sfPopupMenuItemTextNormal)), 5);
+            EXPECT_GT(CountNear(Backend, w, TRect(paste.Left + 22, paste.Top, paste.Left + 60, paste.Bottom), s->GetStyleFontColor(sfPopupMenuItemTextDisabled)), 5);
+            EXPECT_GT(CountNear(Backend, w, TRect(wrap.Left + 2, wrap.Top + 2, wrap.Left + 18, wrap.Bottom - 2), d.Recipe("button.check.normal").Glyph), 3);
+        };
+        track();
+    }
+    EXPECT_EQ(looks, 3);
+    gLookAtWindowMenu = nullptr;
+    DestroyMenu(menu);
 }
 
 // A disabled menu item must not read as an enabled one in any style.
