@@ -320,7 +320,11 @@ void RunLoop(TTrack& t) {
         }
         if (IsInput(m.message)) lastInput = ClockMilliseconds();
         if (GetCapture() != t.Wnd && m.message != WM_PAINT && m.message != WM_TIMER) {
-            // Someone took the mouse away (another window was activated): close.
+            // Someone took the mouse away (another window was activated): close, leaving the
+            // message to its window.
+            t.Done = true;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
             break;
         }
         if (HandleInput(t, m)) continue;

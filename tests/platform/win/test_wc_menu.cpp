@@ -148,6 +148,18 @@ TEST_F(MenuTest, OwnerHearsTheLoopAndTheChoiceUnlessTold) {
     }
 }
 
+TEST_F(MenuTest, LosingTheMouseClosesTheMenuAndKeepsTheMessage) {
+    Log().Only = {WM_USER + 1};
+    WhileMenuOpen([&](HWND, HMENU) {
+        SetCapture(Form); // another window took the mouse
+        PostMessage(Form, WM_USER + 1, 0, 0);
+    });
+    EXPECT_EQ(Track(), 0);
+    EXPECT_EQ(FindWindow(u"#32768", nullptr), nullptr);
+    EXPECT_TRUE(Log().Has(Form, WM_USER + 1));
+    ReleaseCapture();
+}
+
 TEST_F(MenuTest, PaintsTheClassicLookAndFollowsTheMouse) {
     COLORREF hl = 0, plain = 0;
     WhileMenuOpen({[&](HWND, HMENU m) {
