@@ -4,6 +4,7 @@
 #include "win/WcStdCtrls2.h"
 #include "win/WinMenu.h"
 
+#include <cstdlib>
 #include <functional>
 
 using namespace wmtest;
@@ -179,6 +180,8 @@ TEST_F(MenuTest, PaintsTheClassicLookAndFollowsTheMouse) {
                        hl = GetPixel(dc, s.X, s.Y);
                        plain = GetPixel(dc, e.X, e.Y);
                        ReleaseDC(w, dc);
+                       if (const char* dir = std::getenv("QOZ_TEST_OUTPUT"))
+                           EXPECT_TRUE(Backend.SavePng(w, std::string(dir) + "/popup_menu.png"));
                        Keys({VK_RETURN});
                    }});
     EXPECT_EQ(Track(), 3); // the hovered item is the selected one
