@@ -500,9 +500,9 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID bits, BITMAP
     int lines = int(std::min<UINT>(cLines, UINT(b->Height) - start));
     TBitmapObj v;
     TViewGuard guard{v};
-    BITMAPINFO tmp = *bmi;
-    tmp.bmiHeader.biClrUsed = 0;
-    if (!MakeView(&tmp, bits, lines, v, DIB_RGB_COLORS, dc)) return 0;
+    // The caller's own header: its colour table or bit masks lie beyond a copied BITMAPINFO
+    // (the table was written and biClrUsed cleared above).
+    if (!MakeView(bmi, bits, lines, v, DIB_RGB_COLORS, dc)) return 0;
     v.TopDown = h.biHeight < 0;
     if (bpp <= 8) v.ColorTable = table;
     b->Load();

@@ -172,9 +172,16 @@ TEST(QOZBmp, RectanglesBeyondTheBitmapsDoNotReachOutside) {
     auto src = MakeBitmap(pf24bit, 4, 4);
     FillTagged(src.get());
     auto dst = MakeBitmap(pf24bit, 3, 3);
+    // Mirrored about the requested rectangle, the source's pixels land at columns 5..8: none
+    // of them in the target.
     QOZBmpFlipHorizontal(src.get(), Rect(-2, -2, 10, 10), dst.get(), Point(-1, 2));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Get(dst.get(), x, y)[2], 255) << x << "," << y;
+    // Only the source's top-left pixel fits at (2, 2).
     QOZBmpGrayScale(src.get(), Rect(0, 0, 100, 100), dst.get(), Point(2, 2));
-    SUCCEED(); // the sanitizer build watches the memory
+    EXPECT_EQ(Get(dst.get(), 2, 2)[0], 0);
+    EXPECT_EQ(Get(dst.get(), 1, 1)[0], 255);
+    EXPECT_EQ(Get(dst.get(), 1, 2)[0], 255);
 }
 
 TEST(QOZBmp, BlendMixesBytesModulo256) {
