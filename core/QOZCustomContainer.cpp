@@ -23,7 +23,7 @@ namespace {
 
 const char16_t* const SReadError = u"Stream read error";
 
-TQOZListItem* ItemAt(TList* List, Integer Index) { return static_cast<TQOZListItem*>(List->Get(Index)); }
+TQOZListItem* ItemAt(const TList* List, Integer Index) { return QOZItemList::Item(List, Index); }
 
 String Quoted(const String& S) { return u"\"" + S + u"\""; }
 
@@ -136,62 +136,32 @@ bool TQOZCustomContainer::GetEmpty() { return FList->Count() == 0; }
 TQOZListItem* TQOZCustomContainer::GetItem(Integer Index) { return ItemAt(FList.get(), Index); }
 
 TQOZListItem* TQOZCustomContainer::GetItemByName(const String& Name) {
-    for (Integer i = 0; i < FList->Count(); ++i) {
-        TQOZListItem* item = ItemAt(FList.get(), i);
-        if (item->Description() == Name) return item;
-    }
-    return nullptr;
+    return QOZItemList::ByName(FList.get(), Name);
 }
 
 TQOZListItem* TQOZCustomContainer::NewItem() {
-    if (!FListClass) throw EInvalidOperation(u"%s has no item class", {ClassName()});
-    TObject* obj = FListClass->Create(this);
-    auto* item = dynamic_cast<TQOZListItem*>(obj);
-    if (!item) {
-        delete obj;
-        RaiseInvalidCast();
-    }
-    return item;
+    return QOZItemList::Make(FListClass, this);
 }
 
 Integer TQOZCustomContainer::Add(TQOZListItem* Item) {
-    if (!Item) Item = NewItem();
-    // An item that goes away by itself leaves the list instead of a dangling entry.
-    if (Item->Owner() != this) Item->FreeNotification(this);
-    Integer index = FList->Add(Item);
+    Integer index = QOZItemList::Add(FList.get(), Item ? Item : NewItem(), this);
     Change();
     return index;
 }
 
 void TQOZCustomContainer::Insert(Integer Index, TQOZListItem* Item) {
     TQOZListItem* made = Item ? nullptr : NewItem();
-    if (made) Item = made;
-    try {
-        FList->Insert(Index, Item); // an index beyond the list raises the list's index error
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    if (Item->Owner() != this) Item->FreeNotification(this);
+    QOZItemList::Insert(FList.get(), Index, made ? made : Item, made, this);
     Change();
 }
 
 void TQOZCustomContainer::Delete(Integer Index) {
-    TQOZListItem* item = ItemAt(FList.get(), Index);
-    FList->Delete(Index);
-    delete item;
+    QOZItemList::Delete(FList.get(), Index);
     Change();
 }
 
 void TQOZCustomContainer::Clear() {
-    // Taken out of the list first: each item's going away is reported back to the container.
-    // An item added twice is freed once.
-    std::vector<TQOZListItem*> items;
-    items.reserve(std::size_t(FList->Count()));
-    for (Pointer p : *FList)
-        if (std::find(items.begin(), items.end(), p) == items.end()) items.push_back(static_cast<TQOZListItem*>(p));
-    FList->Clear();
-    for (TQOZListItem* item : items) delete item;
+    QOZItemList::Clear(FList.get());
     Change();
 }
 
@@ -233,7 +203,7 @@ void TQOZCustomContainer::Assign(TPersistent* Source) {
 void TQOZCustomContainer::SetSource(TQOZContainerSource Value) {
     if (FSource == Value) return;
     if (!ComponentState().Contains(csLoading))
-        for (Integer i = 0; i < FList->Count(); ++i) ItemAt(FList.get(), i)->FreeData();
+        QOZItemList::FreeData(FList.get());
     FSource = Value;
     Change();
 }
@@ -390,3 +360,63 @@ String QOZICGetItemSuffix(TQOZListItemClassType ListType, bool WithDot) {
     String s = ListType <= icInvalid ? suffixes[ListType] : u"";
     return WithDot && !s.empty() ? u"." + s : s;
 }
+
+// ---------------------------------------------------------------------------------------------
+// QOZItemList
+
+namespace QOZItemList {
+
+TQOZListItem* Item(const TList* List, Integer Index) { return static_cast<TQOZListItem*>(List->Get(Index)); }
+
+TQOZListItem* Make(TClass ListClass, TComponent* Holder) {
+    if (!ListClass) throw EInvalidOperation(u"%s has no item class", {Holder->ClassName()});
+    TObject* obj = ListClass->Create(Holder);
+    auto* item = dynamic_cast<TQOZListItem*>(obj);
+    if (!item) {
+        delete obj;
+        RaiseInvalidCast();
+    }
+    return item;
+}
+
+Integer Add(TList* List, TQOZListItem* Item, TComponent* Holder) {
+    if (Item->Owner() != Holder) Item->FreeNotification(Holder);
+    return List->Add(Item);
+}
+
+void Insert(TList* List, Integer Index, TQOZListItem* Item, TQOZListItem* Made, TComponent* Holder) {
+    try {
+        List->Insert(Index, Item); // an index beyond the list raises the list's index error
+    } catch (...) {
+        delete Made;
+        throw;
+    }
+    if (Item->Owner() != Holder) Item->FreeNotification(Holder);
+}
+
+void Delete(TList* List, Integer Index) {
+    TQOZListItem* item = Item(List, Index);
+    List->Delete(Index);
+    delete item;
+}
+
+void Clear(TList* List) {
+    std::vector<TQOZListItem*> items;
+    items.reserve(std::size_t(List->Count()));
+    for (Pointer p : *List)
+        if (std::find(items.begin(), items.end(), p) == items.end()) items.push_back(static_cast<TQOZListItem*>(p));
+    List->Clear();
+    for (TQOZListItem* item : items) delete item;
+}
+
+TQOZListItem* ByName(const TList* List, const String& Name) {
+    for (Integer i = 0; i < List->Count(); ++i)
+        if (TQOZListItem* item = Item(List, i); item->Description() == Name) return item;
+    return nullptr;
+}
+
+void FreeData(const TList* List) {
+    for (Integer i = 0; i < List->Count(); ++i) Item(List, i)->FreeData();
+}
+
+} // namespace QOZItemList

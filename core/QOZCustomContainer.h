@@ -150,3 +150,22 @@ bool QOZListGetItemFromFile(const String& FileName, TQOZListItemClassType FileTy
                             Integer Index, TQOZListItem* Item);
 // "iml", "bmp", "wav", "txt", "*" or empty; WithDot puts "." before a non-empty suffix.
 String QOZICGetItemSuffix(TQOZListItemClassType ListType, bool WithDot);
+
+// The item list of the library's item containers, shared by the container above and the image
+// and bitmap lists: Holder is the component that lists the items (and owns those it makes).
+namespace QOZItemList {
+TQOZListItem* Item(const TList* List, Integer Index); // the list's index error out of range
+// A new item of ListClass owned by Holder; EInvalidOperation without a class.
+TQOZListItem* Make(TClass ListClass, TComponent* Holder);
+// An item owned elsewhere that goes away leaves the list instead of a dangling entry.
+Integer Add(TList* List, TQOZListItem* Item, TComponent* Holder);
+// Made: an item made for this call, freed again when the index is out of range.
+void Insert(TList* List, Integer Index, TQOZListItem* Item, TQOZListItem* Made, TComponent* Holder);
+void Delete(TList* List, Integer Index);
+// Each item goes away after leaving the list (its going is reported back to the holder); an
+// item listed twice is freed once.
+void Clear(TList* List);
+// The first item whose description equals Name exactly; null when none.
+TQOZListItem* ByName(const TList* List, const String& Name);
+void FreeData(const TList* List);
+} // namespace QOZItemList

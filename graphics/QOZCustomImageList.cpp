@@ -37,7 +37,7 @@ namespace {
 
 const char16_t* const SReadError = u"Stream read error";
 
-TQOZListItem* ItemAt(const TList* List, Integer Index) { return static_cast<TQOZListItem*>(List->Get(Index)); }
+TQOZListItem* ItemAt(const TList* List, Integer Index) { return QOZItemList::Item(List, Index); }
 
 [[noreturn]] void Abstract() { throw EAbstractError(u"Abstract Error"); }
 
@@ -92,53 +92,28 @@ TRect TQOZCustomImageList::DrawExt(TCanvas*, const TRect&, Word, Integer, Intege
 void TQOZCustomImageList::ClipDraw(TCanvas*, const TRect&, Word, Integer, TColor, Integer, Integer) { Abstract(); }
 
 TQOZListItem* TQOZCustomImageList::NewItem() {
-    if (!FListClass) InvalidOperation(Format(u"%s has no item class", {ClassName()}));
-    TObject* obj = FListClass->Create(this);
-    auto* item = dynamic_cast<TQOZListItem*>(obj);
-    if (!item) {
-        delete obj;
-        RaiseInvalidCast();
-    }
-    return item;
+    return QOZItemList::Make(FListClass, this);
 }
 
 Integer TQOZCustomImageList::Add(TQOZListItem* aValue) {
-    if (!aValue) aValue = NewItem();
-    // An item owned elsewhere that goes away leaves the list instead of a dangling entry.
-    if (aValue->Owner() != this) aValue->FreeNotification(this);
-    const Integer index = FList->Add(aValue);
+    const Integer index = QOZItemList::Add(FList.get(), aValue ? aValue : NewItem(), this);
     Change();
     return index;
 }
 
 void TQOZCustomImageList::Insert(Integer Index, TQOZListItem* aValue) {
     TQOZListItem* made = aValue ? nullptr : NewItem();
-    if (made) aValue = made;
-    try {
-        FList->Insert(Index, aValue);
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    if (aValue->Owner() != this) aValue->FreeNotification(this);
+    QOZItemList::Insert(FList.get(), Index, made ? made : aValue, made, this);
     Change();
 }
 
 void TQOZCustomImageList::Delete(Integer Index) {
-    TQOZListItem* item = ItemAt(FList.get(), Index);
-    FList->Delete(Index);
-    delete item;
+    QOZItemList::Delete(FList.get(), Index);
     Change();
 }
 
 void TQOZCustomImageList::Clear() {
-    // Taken out of the list first: each item's going away is reported back here.
-    std::vector<TQOZListItem*> items;
-    items.reserve(std::size_t(FList->Count()));
-    for (Pointer p : *FList)
-        if (std::find(items.begin(), items.end(), p) == items.end()) items.push_back(static_cast<TQOZListItem*>(p));
-    FList->Clear();
-    for (TQOZListItem* item : items) delete item;
+    QOZItemList::Clear(FList.get());
     Change();
 }
 
@@ -161,11 +136,7 @@ void TQOZCustomImageList::AddList(TQOZCustomImageList* aValue) {
 }
 
 TQOZListItem* TQOZCustomImageList::GetItemByName(const String& Name) {
-    for (Integer i = 0; i < FList->Count(); ++i) {
-        TQOZListItem* item = ItemAt(FList.get(), i);
-        if (item->Description() == Name) return item;
-    }
-    return nullptr;
+    return QOZItemList::ByName(FList.get(), Name);
 }
 
 void TQOZCustomImageList::Assign(TPersistent* Source) {
@@ -190,7 +161,7 @@ void TQOZCustomImageList::Assign(TPersistent* Source) {
 void TQOZCustomImageList::SetSource(TQOZContainerSource Value) {
     if (FSource == Value) return;
     if (!ComponentState().Contains(csLoading))
-        for (Integer i = 0; i < FList->Count(); ++i) ItemAt(FList.get(), i)->FreeData();
+        QOZItemList::FreeData(FList.get());
     FSource = Value;
     Change();
 }
