@@ -139,7 +139,8 @@ TTabLook LookOf(DWORD Style, bool Enabled, bool Selected, bool Hot) {
 
 // A tab's image and caption as one group centred in R, as the tab class lays them out.
 void DrawTabContent(HDC DC, HWND Wnd, int Index, const TRect& R, const TThemedElementDetails& Details, TColor Color) {
-    TCITEMW item{TCIF_TEXT | TCIF_IMAGE};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
     Char buf[260] = {};
     item.pszText = buf;
     item.cchTextMax = 260;
@@ -303,7 +304,8 @@ void THeaderStyleHook::DrawHeaderSection(TCanvas* Canvas, const TRect& R, int In
         s->DrawElement(dc, s->GetElementDetails(thHeaderItemRightNormal), R);
         return;
     }
-    HDITEMW item{HDI_FORMAT | HDI_LPARAM | HDI_IMAGE};
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_LPARAM | HDI_IMAGE;
     item.iImage = -1;
     SendMessage(h, HDM_GETITEM, WPARAM(Index), reinterpret_cast<LPARAM>(&item));
     bool enabled = IsWindowEnabled(h);
@@ -359,7 +361,8 @@ void THeaderStyleHook::Paint(HDC DC) {
         rects.push_back(r);
         if (r.Right <= r.Left) continue;
         Char buf[260] = {};
-        HDITEMW item{HDI_TEXT};
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
         item.pszText = buf;
         item.cchTextMax = 260;
         SendMessage(h, HDM_GETITEM, WPARAM(idx), reinterpret_cast<LPARAM>(&item));

@@ -386,7 +386,9 @@ TEST_F(TabHooksTest, PopupMenuPaintsInTheStyle) {
             POINT o{0, 0};
             ClientToScreen(w, &o);
             EXPECT_EQ(Backend.Pixel(w, wr.Left - o.X, 40), Rgb(d.Recipe("menu.popup.normal").Border));
-            if (o.X - wr.Left > 1) EXPECT_TRUE(OnFill(Backend.Pixel(w, -1, 40), "menu.popup.normal"));
+            if (o.X - wr.Left > 1) {
+                EXPECT_TRUE(OnFill(Backend.Pixel(w, -1, 40), "menu.popup.normal"));
+            }
             EXPECT_TRUE(OnFill(Backend.Pixel(w, right - 6, 12), "menu.item.hot"));
             EXPECT_GT(CountNear(Backend, w, TRect(22, 2, right - 8, 22), s->GetStyleFontColor(sfPopupMenuItemTextHot)), 5);
             EXPECT_GT(CountNear(Backend, w, TRect(22, 30, right - 8, 50), s->GetStyleFontColor(sfPopupMenuItemTextDisabled)), 5);

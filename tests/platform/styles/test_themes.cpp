@@ -96,7 +96,9 @@ TEST(ThemesDetails, OrdinalsFollowTheBaseTableInEveryFamily) {
         for (int ord = 0; ord <= f.Last; ++ord) {
             TThemedElementDetails d = ElementDetailsOfOrdinal(f.E, ord);
             EXPECT_EQ(d.Element, f.E);
-            if (listed != listedParts.end() && listed->second.count(d.Part)) EXPECT_EQ(DetailOrd(d), ord) << "ordinal " << ord;
+            if (listed != listedParts.end() && listed->second.count(d.Part)) {
+                EXPECT_EQ(DetailOrd(d), ord) << "ordinal " << ord;
+            }
         }
     }
     auto* s = StyleServices();
