@@ -57,7 +57,7 @@ TPoint MousePos(const TMessage& M) { return TPoint(GET_X_LPARAM(M.LParam), GET_Y
 
 // The tab class's scroll arrows: two squares at the right end of the tab row, and the tabs
 // stop short of them. Inside a tab, the class's padding and the gap after an image.
-constexpr int kArrowSize = 16, kPadX = 6, kImageGap = 3;
+constexpr int kArrowSize = TAB_ARROW_SIZE, kPadX = TAB_PADDING_X, kImageGap = TAB_IMAGE_GAP;
 
 TRect ArrowRect(const TRect& Client, bool Right) {
     int r = Client.Right - (Right ? 0 : kArrowSize);

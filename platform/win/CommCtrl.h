@@ -92,6 +92,9 @@ inline constexpr UINT NM_RCLICK = UINT(NM_FIRST - 5);
 // Tab control: one row of tabs (two arrow buttons at the right scroll it when they overflow), or
 // with TCS_MULTILINE as many rows as the tabs need; TCS_BUTTONS draws them as buttons.
 inline constexpr const Char* WC_TABCONTROL = u"SysTabControl32";
+// The tab class's layout, for whoever paints its tabs in another look: the side of a scroll arrow
+// button, the padding beside a caption and the gap between a tab's image and its caption.
+inline constexpr int TAB_ARROW_SIZE = 16, TAB_PADDING_X = 6, TAB_IMAGE_GAP = 3;
 inline constexpr DWORD TCS_TABS = 0x0000;
 inline constexpr DWORD TCS_BUTTONS = 0x0100;
 inline constexpr DWORD TCS_FLATBUTTONS = 0x0008;

@@ -30,7 +30,8 @@ struct TTabState {
     int Hot = -1;
 };
 
-constexpr int kTabHeight = 20, kPadX = 6, kArrow = 16, kMargin = 2, kImageGap = 3, kButtonGap = 3;
+constexpr int kTabHeight = 20, kPadX = TAB_PADDING_X, kArrow = TAB_ARROW_SIZE, kMargin = 2, kImageGap = TAB_IMAGE_GAP,
+              kButtonGap = 3;
 
 TTabState* StateOf(HWND h) { return reinterpret_cast<TTabState*>(GetWindowLongPtr(h, 0)); }
 DWORD StyleOf(HWND h) { return DWORD(GetWindowLongPtr(h, GWL_STYLE)); }

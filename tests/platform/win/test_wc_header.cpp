@@ -22,7 +22,10 @@ protected:
                              300, 20, Parent, nullptr, nullptr, nullptr);
         const Char* names[] = {u"Name", u"Size", u"Date"};
         for (int i = 0; i < 3; ++i) {
-            HDITEMW hi{HDI_TEXT | HDI_WIDTH, 80, const_cast<Char*>(names[i])};
+            HDITEMW hi{};
+            hi.mask = HDI_TEXT | HDI_WIDTH;
+            hi.cxy = 80;
+            hi.pszText = const_cast<Char*>(names[i]);
             EXPECT_EQ(SendMessage(Hdr, HDM_INSERTITEM, WPARAM(i), reinterpret_cast<LPARAM>(&hi)), i);
         }
         Handler() = [this](HWND h, UINT m, WPARAM, LPARAM l, LRESULT& r) {
@@ -37,7 +40,8 @@ protected:
         Driver.ProcessMessages();
     }
     int Width(int i) {
-        HDITEMW hi{HDI_WIDTH};
+        HDITEMW hi{};
+        hi.mask = HDI_WIDTH;
         SendMessage(Hdr, HDM_GETITEM, WPARAM(i), reinterpret_cast<LPARAM>(&hi));
         return hi.cxy;
     }
