@@ -46,14 +46,16 @@ TQOZAlphaObject::TQOZAlphaObject(TPersistent*) : TQOZObject(nullptr) {
 }
 
 TQOZAlphaObject::~TQOZAlphaObject() {
-    if (FImageList) FImageList->UnRegisterChanges(FChangeLink);
     FChangeLink->OnChange = TNotifyEvent();
-    delete FChangeLink;
+    delete FChangeLink; // leaves the list's clients by itself
+    FChangeLink = nullptr;
     FFillObject->SetOnChange(TNotifyEvent());
     delete FFillObject;
 }
 
-bool TQOZAlphaObject::IsImageListStored() const { return FImageList && !QOZIsGlobalIdent(FImageList); }
+TCustomImageList* TQOZAlphaObject::ImageList() const { return FChangeLink->Sender() ? FImageList : nullptr; }
+
+bool TQOZAlphaObject::IsImageListStored() const { return ImageList() && !QOZIsGlobalIdent(ImageList()); }
 bool TQOZAlphaObject::IsStrengthStored() const { return Integer(double(FStrength) * 1000000.0) != 600000; }
 
 void TQOZAlphaObject::SetInteger(int Index, Integer aValue) {
@@ -71,15 +73,20 @@ void TQOZAlphaObject::SetSingle(float aValue) {
 
 void TQOZAlphaObject::SetFillObject(TQOZFillObject* aValue) { FFillObject->Assign(aValue); }
 
-void TQOZAlphaObject::SetImageList(TCustomImageList* aValue) {
-    if (FImageList) FImageList->UnRegisterChanges(FChangeLink);
+void TQOZAlphaObject::LinkTo(TCustomImageList* aValue) {
+    if (TCustomImageList* old = FChangeLink->Sender()) old->UnRegisterChanges(FChangeLink);
     FImageList = aValue;
     if (FImageList) FImageList->RegisterChanges(FChangeLink);
+}
+
+void TQOZAlphaObject::SetImageList(TCustomImageList* aValue) {
+    LinkTo(aValue);
     GetIMLChange(this);
 }
 
 bool TQOZAlphaObject::IMLEmpty() const {
-    return !(FImageList && QOZIMLIsValidItem(FImageList, FListIndex, FImageIndex));
+    TCustomImageList* list = ImageList();
+    return !(list && QOZIMLIsValidItem(list, FListIndex, FImageIndex));
 }
 
 void TQOZAlphaObject::GetIMLChange(TObject*) {
@@ -87,7 +94,7 @@ void TQOZAlphaObject::GetIMLChange(TObject*) {
         TBitmap empty;
         FFillObject->ListBitmap()->Assign(&empty);
     } else {
-        QOZIMLItemBitmap(FImageList, FListIndex, FImageIndex, FFillObject->ListBitmap(), clNone);
+        QOZIMLItemBitmap(ImageList(), FListIndex, FImageIndex, FFillObject->ListBitmap(), clNone);
     }
     GetChange(this);
 }
@@ -108,7 +115,9 @@ void TQOZAlphaObject::Assign(TPersistent* Source) {
         FStrength = src->FStrength;
         FImageIndex = src->FImageIndex;
         FListIndex = src->FListIndex;
-        FImageList = src->FImageList;
+        // The link follows the copied reference too, so that a freed list cannot leave it
+        // dangling; the list image itself came with the fill object.
+        LinkTo(src->ImageList());
         return;
     }
     inherited::Assign(Source);
@@ -130,11 +139,11 @@ String TQOZAlphaObject::GetSetStr() {
 void TQOZAlphaObject::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
     Filer->DefineProperty(u"Internal", TReaderProc(this, &TQOZAlphaObject::ReadInternal),
-                          TWriterProc(this, &TQOZAlphaObject::WriteInternal), QOZIsGlobalIdent(FImageList));
+                          TWriterProc(this, &TQOZAlphaObject::WriteInternal), QOZIsGlobalIdent(ImageList()));
 }
 
 void TQOZAlphaObject::ReadInternal(TReader* Reader) { SetImageList(QOZReadGlobalIdent(Reader)); }
-void TQOZAlphaObject::WriteInternal(TWriter* Writer) { QOZWriteGlobalIdent(Writer, FImageList); }
+void TQOZAlphaObject::WriteInternal(TWriter* Writer) { QOZWriteGlobalIdent(Writer, ImageList()); }
 
 void TQOZAlphaObject::AlphaBlend(TBitmap* Target) {
     if (FFillObject->Style() == sfNone) return;

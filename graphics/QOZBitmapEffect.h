@@ -32,7 +32,8 @@ public:
     bool IMLEmpty() const;
     void GetIMLChange(TObject* Sender);
 
-    TCustomImageList* ImageList() const { return FImageList; }
+    // The list as long as it exists: a freed list drops the change link, and with it the reference.
+    TCustomImageList* ImageList() const;
     void SetImageList(TCustomImageList* aValue);
     // Index 0 ImageIndex, 1 ListIndex; always re-renders the list image.
     void SetInteger(int Index, Integer aValue);
@@ -51,6 +52,7 @@ public:
     bool IsStrengthStored() const;
 
 private:
+    void LinkTo(TCustomImageList* aValue);
     void ReadInternal(TReader* Reader);
     void WriteInternal(TWriter* Writer);
 

@@ -38,7 +38,8 @@ void QOZGradientCreateColorList(TColor Color, TColor EndColor, TQOZColorCount Co
     if (!ColorList || ColorCount == 0) return;
     const Cardinal s = ColorToRGB(Color), e = ColorToRGB(EndColor);
     const int n = ColorCount - 1;
-    auto step = [&](Byte a, Byte b, int i) { return a + MulDiv(i, int(b) - int(a), n); };
+    // A single band is the start colour (a division by zero would make it almost white).
+    auto step = [&](Byte a, Byte b, int i) { return n == 0 ? int(a) : a + MulDiv(i, int(b) - int(a), n); };
     int first = 1;
     if (Clear) {
         ColorList->Clear();

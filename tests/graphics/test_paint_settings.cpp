@@ -9,6 +9,7 @@
 #include "rtl/Lists.h"
 #include "vcl/Filer.h"
 #include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
 #include "vcl/PngImage.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,17 @@ TEST(Gradient, ColourListSegmentsAndHardSteps) {
             EXPECT_EQ(ItemOf(g.ColorList(), 0), c.expectFirstLast[0]);
             EXPECT_EQ(ItemOf(g.ColorList(), c.count - 1), c.expectFirstLast[1]);
         }
+    }
+    // Segments of one band each start with their own first colour.
+    {
+        TQOZGradient one(nullptr);
+        TList l3;
+        for (TColor col : {clRed, clLime, clBlue}) l3.Add(Item(col));
+        one.SetColors(&l3);
+        one.SetColorCount(4); // 4 div 3: one band per segment
+        one.SetTwoColors(false);
+        ASSERT_EQ(one.ColorList()->Count(), 1);
+        EXPECT_EQ(ItemOf(one.ColorList(), 0), clRed);
     }
     // The hard step: the three red-to-green bands, then blue at once.
     TQOZGradient g(nullptr);
@@ -694,4 +706,40 @@ TEST(BitmapEffect, StrengthIsStreamedOnlyWhenNotTheDefault) {
     EXPECT_FLOAT_EQ(dst.Effect()->AlphaBlend()->Strength(), 0.5f);
     EXPECT_TRUE(dst.Effect()->GrayScale());
     EXPECT_EQ(dst.Effect()->AlphaBlend()->FillObject()->Style(), sfBrush);
+}
+
+TEST(BitmapEffect, AlphaObjectFollowsItsImageList) {
+    auto* il = new TCustomImageList(nullptr, 4, 4);
+    TBitmap img;
+    Solid(img, 4, 4, clBlue);
+    il->Add(&img, nullptr);
+    TQOZAlphaObject a(nullptr);
+    Counter c;
+    a.SetOnChange(c.Event());
+    a.SetImageList(il);
+    EXPECT_EQ(c.n, 1);
+    EXPECT_FALSE(a.IMLEmpty());
+    ASSERT_FALSE(a.FillObject()->ListBitmap()->Empty());
+    EXPECT_EQ(a.FillObject()->ListBitmap()->Canvas()->Pixels(2, 2), clBlue);
+
+    // Blending with the list image: the fill takes the list bitmap.
+    a.FillObject()->SetFillStyle(sfBitmapList);
+    a.SetSingle(0.0f);
+    TBitmap t;
+    Solid(t, 4, 4, clRed);
+    a.AlphaBlend(&t);
+    EXPECT_EQ(t.Canvas()->Pixels(1, 1), clBlue);
+
+    a.SetImageIndex(3); // no such image
+    EXPECT_TRUE(a.IMLEmpty());
+    EXPECT_TRUE(a.FillObject()->ListBitmap()->Empty());
+
+    TQOZAlphaObject copy(nullptr);
+    copy.Assign(&a);
+    EXPECT_EQ(copy.ImageList(), il);
+    delete il; // both references go with the list
+    EXPECT_EQ(a.ImageList(), nullptr);
+    EXPECT_EQ(copy.ImageList(), nullptr);
+    a.SetImageIndex(0);
+    EXPECT_TRUE(a.IMLEmpty());
 }
