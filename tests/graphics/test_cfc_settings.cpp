@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -194,4 +195,43 @@ TEST(CFCSettingObjects, StreamsAsAComponentStream) {
     cut.SetPosition(0);
     TQOZCFCSettingObjects broken(nullptr);
     EXPECT_THROW(broken.LoadFromStream(&cut), EReadError);
+}
+
+namespace {
+
+// The bytes of a list with a bevel in edge mode named "Frame" and an unknown class in front of it:
+// the signature, the list component, its "Settings" property (a list of entries, each a list of
+// class name and entry name, then a list of properties), the end of properties and children.
+std::string SettingsFixture(bool WithUnknown) {
+    auto pstr = [](const std::string& t) { return std::string(1, char(t.size())) + t; };
+    auto str = [&](const std::string& t) { return std::string(1, char(6)) + pstr(t); }; // vaString
+    auto ident = [&](const std::string& t) { return std::string(1, char(7)) + pstr(t); }; // vaIdent
+    const std::string L(1, char(1)), E(1, char(0)); // vaList, vaNull
+    std::string b = "TPF0" + pstr("TQOZCFCSettingObjects") + pstr("") + pstr("Settings") + L;
+    if (WithUnknown)
+        b += L + str("TUnknownSetting") + str("Odd") + E + L + pstr("Width") + std::string("\x02\x05", 2) + E;
+    b += L + str("TQOZBevel") + str("Frame") + E + L + pstr("Mode") + ident("bmEdge") + E;
+    b += E + E + E;
+    return b;
+}
+
+} // namespace
+
+TEST(CFCSettingObjects, ReadsTheStreamLayoutAndSkipsUnknownClasses) {
+    const std::string bytes = SettingsFixture(true);
+    TBytesStream in(TBytes(bytes.begin(), bytes.end()));
+    TQOZCFCSettingObjects l(nullptr);
+    l.LoadFromStream(&in);
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.Names(0), u"Frame");
+    auto* b = dynamic_cast<TQOZBevel*>(l.Items(0));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Mode(), bmEdge);
+
+    // Written back, the known entry has the same layout.
+    TMemoryStream out;
+    l.SaveToStream(&out);
+    std::string written(static_cast<const char*>(out.Memory()), std::size_t(out.Size()));
+    const std::string expect = SettingsFixture(false);
+    EXPECT_EQ(written, expect);
 }
