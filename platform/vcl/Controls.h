@@ -767,6 +767,7 @@ protected:
     // Message handlers.
     void WMPaint(TWMPaint& M);
     void WMEraseBkgnd(TWMEraseBkgnd& M);
+    void WMPrintClient(TMessage& M);
     void WMNCDestroy(TMessage& M);
     void WMSetFocus(TMessage& M);
     void WMKillFocus(TMessage& M);

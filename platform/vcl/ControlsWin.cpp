@@ -991,6 +991,25 @@ void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& M) {
     M.Result = 1;
 }
 
+// Asked to print its client area (a child drawing its parent's background, for one), a window
+// paints into the given DC exactly as it would on WM_PAINT.
+void TWinControl::WMPrintClient(TMessage& M) {
+    HDC dc = reinterpret_cast<HDC>(M.WParam);
+    if (M.Result == 1 || !dc || !FHandle || ((M.LParam & PRF_CHECKVISIBLE) && !Visible())) {
+        DefaultHandler(M);
+        return;
+    }
+    int saved = SaveDC(dc);
+    TMessage paint{WM_PAINT, M.WParam, 0, 0};
+    try {
+        PaintHandler(reinterpret_cast<TWMPaint&>(paint));
+    } catch (...) {
+        RestoreDC(dc, saved);
+        throw;
+    }
+    RestoreDC(dc, saved);
+}
+
 // Focus -------------------------------------------------------------------------------------
 
 bool TWinControl::Focused() { return FHandle && GetFocus() == FHandle; }
@@ -1437,6 +1456,7 @@ void TWinControl::Dispatch(TMessage& M) {
     switch (M.Msg) {
     case WM_PAINT: WMPaint(reinterpret_cast<TWMPaint&>(M)); return;
     case WM_ERASEBKGND: WMEraseBkgnd(reinterpret_cast<TWMEraseBkgnd&>(M)); return;
+    case WM_PRINTCLIENT: WMPrintClient(M); return;
     case WM_NCDESTROY: WMNCDestroy(M); return;
     case WM_SETFOCUS: WMSetFocus(M); return;
     case WM_KILLFOCUS: WMKillFocus(M); return;

@@ -278,6 +278,30 @@ TEST_F(TControlsWindows, GraphicControlsPaintOnTheParentInZOrder) {
     EXPECT_EQ(Backend.Pixel(panel->Handle(), 66, 66), 0x0000FFu);
 }
 
+TEST_F(TControlsWindows, PrintClientPaintsIntoTheGivenDCWithGraphicChildren) {
+    TForm* form = NewForm();
+    auto* panel = Make<TTestPanel>(form, "Panel", 0, 0, 60, 40);
+    panel->SetColor(clWhite);
+    auto* g = Make<TTestGraphic>(panel, "G", 10, 10, 10, 10);
+    g->PaintColor = clBlue;
+    form->Show();
+    Driver.ProcessMessages();
+    TBitmap bmp(60, 40);
+    bmp.Canvas()->Brush()->SetColor(clRed);
+    bmp.Canvas()->FillRect(Rect(0, 0, 60, 40));
+    HDC dc = bmp.Canvas()->Handle();
+    int paints = panel->Paints;
+    SendMessage(panel->Handle(), WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+    EXPECT_EQ(panel->Paints, paints + 1);
+    EXPECT_EQ(bmp.Canvas()->Pixels(40, 30), clWhite);
+    EXPECT_EQ(bmp.Canvas()->Pixels(15, 15), clBlue);
+    // A hidden window asked to check its visibility prints nothing.
+    panel->Hide();
+    bmp.Canvas()->FillRect(Rect(0, 0, 60, 40));
+    SendMessage(panel->Handle(), WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT | PRF_CHECKVISIBLE);
+    EXPECT_EQ(bmp.Canvas()->Pixels(40, 30), clRed);
+}
+
 // ---------------------------------------------------------------------------------------------
 using TControlsMouse = TControlsTest;
 
