@@ -249,8 +249,22 @@ using TQOZHeaderWriteEvent = TEvent<TObject*, TStrings*>;
 using TQOZDataReceiverEvent = TEvent<TObject*, void*, Integer>;
 using TQOZTimerPoolEvent = TEvent<TObject*, Word, Integer>;
 
-// The private theme-changed control message.
+// The private control messages shared by every control family (0x5E6, 0x5E8 and 0x5EA are
+// unassigned).
+inline constexpr UINT CM_TRANSPARENTCHANGED = 0x5E0;
+inline constexpr UINT CM_QOZBACKCHANGED = 0x5E1;
+inline constexpr UINT CM_QOZAFTERENTER = 0x5E2;
+inline constexpr UINT CM_QOZAFTEREXIT = 0x5E3;
+inline constexpr UINT CM_QOZBEVELCHANGED = 0x5E4;
+inline constexpr UINT CM_QOZDOCKED = 0x5E5;
+inline constexpr UINT CM_QOZSCROLLBOXSCROLLEVENT = 0x5E7;
 inline constexpr UINT CM_QOZTHEMECHANGED = 0x5E9;
+inline constexpr UINT CM_QOZPARENTCTLXPCHANGED = 0x5EB; // reserved
+inline constexpr UINT CM_QOZBOUNDLABELCHANGE = 0x5EC;
+// Reserved numbers; nothing raises or handles them.
+inline constexpr UINT CM_QOZPROPCHANGE = 0x640;
+inline constexpr UINT CM_QOZCOLDESTROY = 0x641;
+inline constexpr UINT CM_DEVICECHANGE = 0x642;
 
 // The shared block of the previous-instance exchange: four 32-bit handle values.
 struct TQOZMemMapArr {
