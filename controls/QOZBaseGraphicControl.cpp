@@ -1,6 +1,7 @@
 #include "controls/QOZBaseGraphicControl.h"
 
 #include "controls/QOZControl.h"
+#include "graphics/QOZBitmapEffect.h"
 #include "graphics/QOZCont.h"
 #include "vcl/Filer.h"
 #include "vcl/Graphics.h"
@@ -27,12 +28,16 @@ TQOZBaseGraphicControl::TQOZBaseGraphicControl(TComponent* AOwner)
     : TQOZBaseControl(AOwner), FChangeLink(std::make_unique<TChangeLink>()) {
     FControlStyle.Exclude(csOpaque);
     FControlStyle.Include(csReplicatable);
+    FBackFX = new TQOZBitmapEffectObject(nullptr);
     FChangeLink->OnChange = TNotifyEvent(this, &TQOZBaseGraphicControl::GetIMLChange);
+    FBackFX->SetOnChange(TNotifyEvent(this, &TQOZBaseGraphicControl::GetChange));
     SetBounds(Left(), Top(), 30, 30);
 }
 
 TQOZBaseGraphicControl::~TQOZBaseGraphicControl() {
     FChangeLink->OnChange = TNotifyEvent();
+    FBackFX->SetOnChange(TNotifyEvent());
+    delete FBackFX;
     FChangeLink.reset(); // leaves the list it is registered with
 }
 
@@ -138,6 +143,8 @@ void TQOZBaseGraphicControl::BoundsChange(TQOZBoundsChangeStates States) {
     if (OnBoundsChange) OnBoundsChange(this, States);
 }
 
+void TQOZBaseGraphicControl::SetBackFX(TQOZBitmapEffectObject* Value) { FBackFX->Assign(Value); }
+
 void TQOZBaseGraphicControl::GetScreenRect(const TRect& Rect, TRect& Result) {
     const TPoint tl = ClientToScreen(TPoint(Rect.Left, Rect.Top));
     const TPoint br = ClientToScreen(TPoint(Rect.Right, Rect.Bottom));
@@ -184,7 +191,12 @@ void TQOZBaseGraphicControl::Loaded() {
 
 void TQOZBaseGraphicControl::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent && AComponent == FImageList) SetImageList(nullptr);
+    if (Operation != opRemove || !AComponent) return;
+    if (AComponent == FImageList) SetImageList(nullptr);
+    // The effect's alpha fill may show the same list.
+    TQOZAlphaObject* alpha = FBackFX ? FBackFX->AlphaBlend() : nullptr;
+    if (alpha && !ComponentState().Contains(csDestroying) && alpha->ImageList() == AComponent)
+        alpha->SetImageList(nullptr);
 }
 
 // Background -----------------------------------------------------------------------------------
@@ -206,6 +218,7 @@ TPoint TQOZBaseGraphicControl::BackMapPoint(const TPoint& Pt) {
 void TQOZBaseGraphicControl::BackUpdate() {
     if (!Visible()) return;
     if (!ComponentState().Contains(csLoading) && CheckOptimized()) GetChange(nullptr);
+    FBackFX->DestroyBuffer();
 }
 
 void TQOZBaseGraphicControl::Dispatch(TMessage& M) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TChangeLink;
+class TQOZBitmapEffectObject;
 class TCustomImageList;
 
 using TQOZBoundsChangeEvent = TEvent<TObject*, TQOZBoundsChangeStates>;
@@ -60,6 +61,9 @@ public:
     bool IMLEmpty();
     virtual void GetIMLChange(TObject* Sender);
 
+    TQOZBitmapEffectObject* BackFX() const { return FBackFX; }
+    void SetBackFX(TQOZBitmapEffectObject* Value);
+
     void GetScreenRect(const TRect& Rect, TRect& Result);
     void Click() override { inherited::Click(); }
 
@@ -100,4 +104,5 @@ private:
     // Answers whether the list changed.
     bool SwapImageList(TCustomImageList* Value);
     std::unique_ptr<TChangeLink> FChangeLink;
+    TQOZBitmapEffectObject* FBackFX = nullptr; // owned
 };

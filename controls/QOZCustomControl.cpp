@@ -1,5 +1,6 @@
 #include "controls/QOZCustomControl.h"
 
+#include "graphics/QOZBitmapEffect.h"
 #include "graphics/QOZThemes.h"
 #include "vcl/Graphics.h"
 #include "vcl/Themes.h"
@@ -13,6 +14,7 @@ PUBLISHED(TQOZCustomControl) {
         .defaultValue(true);
     b.property(u"Transparent", &TQOZCustomControl::Transparent, &TQOZCustomControl::SetTransparent).defaultValue(false);
     b.property(u"BackFXPass", &TQOZCustomControl::BackFXPass, &TQOZCustomControl::SetPassBackFX).defaultValue(false);
+    b.property(u"BackFX", &TQOZCustomControl::BackFX, &TQOZCustomControl::SetBackFXObject);
 }
 
 TQOZCustomControl::TQOZCustomControl(TComponent* AOwner) : TQOZBaseCustomControl(AOwner) {
@@ -24,10 +26,18 @@ TQOZCustomControl::TQOZCustomControl(TComponent* AOwner) : TQOZBaseCustomControl
     EndUpdate(false);
     FTransparent = false;
     FFwdBackFX = false;
+    FBackFX = new TQOZBitmapEffectObject(nullptr);
+    FBackFX->SetOnChange(TNotifyEvent(this, &TQOZCustomControl::GetChange));
     FThemeMode = ttmPlatform;
     // Not evaluated until a theme or transparency change: a new control starts non-opaque.
     FControlStyle.Exclude(csOpaque);
     FControlStyle.Include(csParentBackground);
+}
+
+TQOZCustomControl::~TQOZCustomControl() {
+    FBackFX->SetOnChange(TNotifyEvent());
+    delete FBackFX;
+    FBackFX = nullptr;
 }
 
 HRESULT TQOZCustomControl::QueryInterface(const TGUID& IID, void** Obj) {
@@ -108,6 +118,12 @@ void TQOZCustomControl::SetPassBackFX(bool Value) {
     DoForwardBackFX();
 }
 
+void TQOZCustomControl::SetBackFXObject(TQOZBitmapEffectObject* Value) { FBackFX->Assign(Value); }
+
+void TQOZCustomControl::DropBackFXBuffer() {
+    if (TQOZBitmapEffectObject* fx = GetBackFX()) fx->DestroyBuffer();
+}
+
 bool TQOZCustomControl::GetTransparent() { return FTransparent; }
 
 TColor TQOZCustomControl::GetBackColor() { return Color(); }
@@ -126,6 +142,7 @@ HPALETTE TQOZCustomControl::BackBitmapPalette() { return QOZBackBitmapPalette(th
 
 void TQOZCustomControl::BackUpdate() {
     if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+    DropBackFXBuffer();
     Repaint();
     QOZBackUpdate(this);
 }
@@ -179,6 +196,7 @@ void TQOZCustomControl::WMEraseBkgnd(TWMEraseBkgnd& M) {
 
 void TQOZCustomControl::WMSize(TWMSize& M) {
     inherited::Dispatch(reinterpret_cast<TMessage&>(M));
+    DropBackFXBuffer();
     if (CheckOptimized()) BackUpdate();
     else Invalidate();
 }
@@ -186,6 +204,7 @@ void TQOZCustomControl::WMSize(TWMSize& M) {
 void TQOZCustomControl::WMMove(TMessage& M) {
     inherited::Dispatch(M);
     if (CheckOptimized()) {
+        DropBackFXBuffer();
         Repaint();
         PaintControls(FCanvas->Handle(), nullptr);
     }

@@ -5,10 +5,13 @@
 #include "controls/QOZControl.h"
 #include "controls/intfQOZBackGround.h"
 
+class TQOZBitmapEffectObject;
+
 class TQOZCustomControl : public TQOZBaseCustomControl, public IQOZBackground {
     DECLARE_CLASS(TQOZCustomControl, TQOZBaseCustomControl)
 public:
     explicit TQOZCustomControl(TComponent* AOwner);
+    ~TQOZCustomControl() override;
 
     HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
     Integer _AddRef() override { return -1; }
@@ -35,6 +38,9 @@ public:
     bool IsNotOpaque() const { return !FControlStyle.Contains(csOpaque); }
     bool BackFXPass() const { return FFwdBackFX; }
     void SetPassBackFX(bool Value);
+    TQOZBitmapEffectObject* BackFX() const { return FBackFX; }
+    void SetBackFXObject(TQOZBitmapEffectObject* Value);
+    virtual TQOZBitmapEffectObject* GetBackFX() { return FBackFX; }
 
     virtual bool GetTransparent();
     virtual TColor GetBackColor();
@@ -69,8 +75,10 @@ protected:
     bool FThemeGlobalMode = false;
     TQOZThemeMode FThemeMode = ttmPlatform;
     bool FParentThemeMode = true;
+    TQOZBitmapEffectObject* FBackFX = nullptr; // owned
 
 private:
+    void DropBackFXBuffer();
     void WMEraseBkgnd(TWMEraseBkgnd& M);
     void WMSize(TWMSize& M);
     void WMMove(TMessage& M);

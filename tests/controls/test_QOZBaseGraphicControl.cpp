@@ -2,6 +2,9 @@
 // transparency and the image-list link.
 #include "controls/QOZBaseGraphicControl.h"
 #include "controls/QOZCustomControl.h"
+#include "controls/QOZGraphicControl.h"
+#include "graphics/QOZBevel.h"
+#include "graphics/QOZBitmapEffect.h"
 #include "controls_test_util.h"
 
 #include "vcl/ImgList.h"
@@ -246,4 +249,58 @@ TEST_F(GraphicControlTest, ImageListLinkAndIndexes) {
     delete list; // removal clears the reference
     EXPECT_EQ(g->ImageList(), nullptr);
     EXPECT_FALSE(g->IsImageListStored());
+}
+
+namespace {
+
+class TBevelled : public TQOZGraphicControl {
+    DECLARE_CLASS(TBevelled, TQOZGraphicControl)
+public:
+    using TQOZGraphicControl::TQOZGraphicControl;
+    int BevelNotices = 0;
+    void Dispatch(TMessage& M) override {
+        if (M.Msg == CM_QOZBEVELCHANGED) ++BevelNotices;
+        TQOZGraphicControl::Dispatch(M);
+    }
+};
+IMPLEMENT_CLASS(TBevelled)
+
+} // namespace
+
+TEST_F(GraphicControlTest, BevelFramesATransparentInterior) {
+    Style(u"Windows");
+    auto* host = Add<TGraphicHost>(Form.get(), 10, 10, 100, 60);
+    auto* g = Add<TBevelled>(host, 10, 10, 40, 30);
+    EXPECT_EQ(g->BevelExt(), 0);
+    TQOZBevel setting(nullptr);
+    setting.SetBevelStyleOuter(QOZGraph::bvRaised);
+    setting.SetLightColor(clRed);
+    setting.SetShadowColor(clBlue);
+    g->SetBevel(&setting);
+    EXPECT_EQ(g->BevelNotices, 1);
+    EXPECT_EQ(g->BevelExt(), 1);
+    EXPECT_EQ(g->DblBevelExt(), 2);
+    Pump();
+    EXPECT_EQ(At(g, 0, 0), Rgb(clRed));
+    EXPECT_EQ(At(g, 39, 29), Rgb(clBlue));
+    EXPECT_EQ(At(g, 20, 15), Rgb(clYellow)); // the host shows through
+
+    // A change of the owned bevel repaints through the change sink.
+    g->Bevel()->SetLightColor(clLime);
+    Pump();
+    EXPECT_EQ(At(g, 0, 0), Rgb(clLime));
+}
+
+TEST_F(GraphicControlTest, EffectChangesRepaintThroughTheChangeSink) {
+    auto* g = Add<TLogGraphic>(Form.get(), 10, 10, 30, 30);
+    g->SetTransparent(false);
+    Pump();
+    int paints = g->Paints;
+    g->BackFX()->SetGrayScale(true);
+    EXPECT_EQ(g->Paints, paints + 1);
+    TQOZBitmapEffectObject fx(nullptr);
+    fx.SetInvert(true);
+    g->SetBackFX(&fx);
+    EXPECT_TRUE(g->BackFX()->Invert());
+    EXPECT_NE(g->BackFX(), &fx);
 }

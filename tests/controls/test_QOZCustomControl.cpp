@@ -1,6 +1,7 @@
 // The windowed root: update counter, theme mode resolution, opacity, erase and fill.
 #include "controls/QOZCustomControl.h"
 #include "controls_test_util.h"
+#include "graphics/QOZBitmapEffect.h"
 
 #include "vcl/ExtCtrls.h"
 
@@ -271,4 +272,20 @@ TEST_F(CustomControlTest, ThemedControlShowsItsParentsBackgroundOnlyUnderACustom
         EXPECT_EQ(At(parent, 5, 5), Rgb(clYellow));
         delete parent;
     }
+}
+
+TEST_F(CustomControlTest, BackFXIsOwnedAndItsChangesInvalidate) {
+    auto* c = Add<TLogControl>(Form.get(), 10, 10, 50, 20);
+    ASSERT_NE(c->BackFX(), nullptr);
+    EXPECT_EQ(c->GetBackFX(), c->BackFX());
+    c->Changes = 0;
+    c->BackFX()->SetGrayScale(true);
+    EXPECT_EQ(c->Changes, 1);
+    TQOZBitmapEffectObject fx(nullptr);
+    fx.SetFlipVertical(true);
+    c->SetBackFXObject(&fx);
+    EXPECT_TRUE(c->BackFX()->FlipVertical());
+    EXPECT_NE(c->BackFX(), &fx);
+    c->SetPassBackFX(true);
+    EXPECT_TRUE(c->BackFXPass());
 }
