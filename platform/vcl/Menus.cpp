@@ -1,16 +1,11 @@
 #include "vcl/Menus.h"
 
-#include "vcl/Forms.h"
-#include "rtl/Clock.h"
 #include "vcl/ImgList.h"
-#include "vcl/Themes.h"
-#include "win/Backend.h"
+#include "win/WinMenu.h"
 
 #include <algorithm>
 
 IMPLEMENT_CLASS(EMenuError)
-
-bool (*MenuItemDrawHook)(TMenuItem* Item, HDC DC, const TRect& Rect, bool Selected) = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Shortcuts.
@@ -340,175 +335,53 @@ bool TMenu::IsShortCut(TWMKey& Message) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The popup window and its tracking loop.
+// The popup menu is shown by the window manager: a menu built from the visible items, tracked
+// by TrackPopupMenu and painted as every menu is (so styles reach it through the one hook).
 namespace {
-constexpr int kItemHeight = 20;
-constexpr int kLineHeight = 8;
-const Char* const kPopupClass = u"QOZPopupMenuWindow";
+HMENU gPopupHandle = nullptr; // the menu a TPopupMenu is tracking
 
-struct TPopupState {
-    TPopupMenu* Menu = nullptr;
-    std::vector<TMenuItem*> Items; // the visible items, in order
-    std::vector<TRect> Rects;
-    int Selected = -1;
-    TMenuItem* Chosen = nullptr;
-    bool Done = false;
-    HWND Wnd = nullptr;
-};
-TPopupState* gActivePopup = nullptr;
-
-bool Selectable(TMenuItem* I) { return I->Enabled() && !I->IsLine(); }
-
-// Where the parts of an item go: the check mark left, the caption after it, the shortcut right.
-TRect CheckRect(const TRect& R) { return TRect(R.Left + 2, R.Top + 2, R.Left + 18, R.Bottom - 2); }
-TRect TextRect(const TRect& R) { return TRect(R.Left + 22, R.Top, R.Right - 8, R.Bottom); }
-
-void PaintClassicItem(HDC dc, TMenuItem* It, const TRect& R, bool Sel) {
-    if (It->IsLine()) {
-        TRect l(R.Left + 1, R.Top + R.Height() / 2 - 1, R.Right - 1, R.Top + R.Height() / 2 + 1);
-        DrawEdge(dc, &l, EDGE_ETCHED, BF_TOP);
-        return;
-    }
-    if (Sel) FillRect(dc, &R, GetSysColorBrush(It->Enabled() ? COLOR_HIGHLIGHT : COLOR_MENU));
-    SetTextColor(dc, GetSysColor(!It->Enabled() ? COLOR_GRAYTEXT : Sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-    if (It->Checked()) {
-        TRect m = CheckRect(R);
-        DrawFrameControl(dc, &m, DFC_MENU, It->RadioItem() ? DFCS_MENUBULLET : DFCS_MENUCHECK);
-    }
-    TRect t = TextRect(R);
-    String cap = It->Caption();
-    DrawText(dc, cap.c_str(), int(cap.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    String sc = ShortCutToText(It->ShortCut());
-    if (!sc.empty()) DrawText(dc, sc.c_str(), int(sc.size()), &t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-}
-
-// Under a custom style an item is drawn as every popup menu is in the style.
-void PaintStyledItem(HDC dc, TMenuItem* It, const TRect& R, bool Sel) {
-    TStyledMenuItem item;
-    item.Line = It->IsLine();
-    item.Caption = It->Caption();
-    item.ShortCut = ShortCutToText(It->ShortCut());
-    item.Enabled = It->Enabled();
-    item.Checked = It->Checked();
-    item.Radio = It->RadioItem();
-    item.SubMenu = It->Count() > 0;
-    DrawStyledMenuItem(dc, item, R, Sel);
-}
-
-void PaintPopup(TPopupState& S, HDC dc) {
-    RECT cr{};
-    GetClientRect(S.Wnd, &cr);
-    bool styled = TStyleManager::IsCustomStyleActive();
-    if (styled) DrawStyledMenuBackground(dc, TRect(cr));
-    else FillRect(dc, &cr, GetSysColorBrush(COLOR_MENU));
-    SetBkMode(dc, TRANSPARENT);
-    HFONT font = Screen ? Screen->MenuFont()->Handle() : nullptr;
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    for (std::size_t i = 0; i < S.Items.size(); ++i) {
-        TMenuItem* it = S.Items[i];
-        bool sel = int(i) == S.Selected;
-        if (MenuItemDrawHook && MenuItemDrawHook(it, dc, S.Rects[i], sel)) continue;
-        if (styled) PaintStyledItem(dc, it, S.Rects[i], sel);
-        else PaintClassicItem(dc, it, S.Rects[i], sel);
-    }
-    if (oldFont) SelectObject(dc, oldFont);
-}
-
-LRESULT PopupWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
-    if ((Msg == WM_NCPAINT || Msg == WM_NCACTIVATE) && TStyleManager::IsCustomStyleActive()) {
-        // The menu's frame is the style's popup border, over the window manager's classic one.
-        LRESULT r = DefWindowProc(Wnd, Msg, W, L);
-        DrawStyledMenuFrame(Wnd);
-        return r;
-    }
-    if (Msg == WM_PAINT && gActivePopup && gActivePopup->Wnd == Wnd) {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(Wnd, &ps);
-        PaintPopup(*gActivePopup, dc);
-        EndPaint(Wnd, &ps);
-        return 0;
-    }
-    if (Msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
-    return DefWindowProc(Wnd, Msg, W, L);
-}
-
-int ItemAt(TPopupState& S, TPoint P) {
-    for (std::size_t i = 0; i < S.Rects.size(); ++i)
-        if (S.Rects[i].Contains(P)) return int(i);
-    return -1;
-}
-
-void Select(TPopupState& S, int Index) {
-    if (S.Selected == Index) return;
-    S.Selected = Index;
-    InvalidateRect(S.Wnd, nullptr, TRUE);
-}
-
-void Step(TPopupState& S, bool Down) {
-    int n = int(S.Items.size());
-    if (n == 0) return;
-    int i = S.Selected;
-    for (int k = 0; k < n; ++k) {
-        i = Down ? (i + 1) % n : (i <= 0 ? n - 1 : i - 1);
-        if (Selectable(S.Items[std::size_t(i)])) {
-            Select(S, i);
-            return;
+// Appends Parent's visible items to a new menu; Items collects the commands, whose identifier is
+// their index there plus one.
+HMENU BuildMenu(TMenuItem* Parent, std::vector<TMenuItem*>& Items) {
+    HMENU h = CreatePopupMenu();
+    for (int i = 0; i < Parent->Count(); ++i) {
+        TMenuItem* it = Parent->Items(i);
+        it->InitiateAction(); // an action may show, hide or rename it
+        if (!it->Visible()) continue;
+        if (it->IsLine()) {
+            AppendMenu(h, MF_SEPARATOR, 0, nullptr);
+            continue;
         }
+        UINT flags = MF_STRING;
+        if (!it->Enabled()) flags |= MF_GRAYED;
+        if (it->Checked()) flags |= MF_CHECKED;
+        if (it->RadioItem()) flags |= MFT_RADIOCHECK;
+        String text = it->Caption();
+        String sc = ShortCutToText(it->ShortCut());
+        if (!sc.empty()) text += u"\t" + sc;
+        if (it->Count() > 0) {
+            AppendMenu(h, flags | MF_POPUP, UINT_PTR(BuildMenu(it, Items)), text.c_str());
+        } else {
+            Items.push_back(it);
+            AppendMenu(h, flags, UINT_PTR(Items.size()), text.c_str());
+        }
+        if (it->Default()) SetMenuDefaultItem(h, UINT(GetMenuItemCount(h) - 1), TRUE);
     }
+    return h;
 }
 
-void Choose(TPopupState& S, int Index) {
-    if (Index < 0 || !Selectable(S.Items[std::size_t(Index)])) return;
-    S.Chosen = S.Items[std::size_t(Index)];
-    S.Done = true;
+bool InTree(TMenuItem* Root, TMenuItem* Item) {
+    for (TMenuItem* p = Item; p; p = p->Parent())
+        if (p == Root) return true;
+    return false;
 }
 
-bool HandlePopupMessage(TPopupState& S, MSG& M) {
-    switch (M.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        switch (M.wParam) {
-        case VK_DOWN: Step(S, true); break;
-        case VK_UP: Step(S, false); break;
-        case VK_RETURN: Choose(S, S.Selected); break;
-        case VK_ESCAPE:
-        case VK_MENU: S.Done = true; break;
-        default: TranslateMessage(&M); break; // letters come back as characters: accelerators
-        }
-        return true;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: return true;
-    case WM_CHAR:
-    case WM_SYSCHAR: {
-        for (std::size_t i = 0; i < S.Items.size(); ++i)
-            if (Selectable(S.Items[i]) && IsAccel(Word(M.wParam), S.Items[i]->Caption())) {
-                Choose(S, int(i));
-                break;
-            }
-        return true;
-    }
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-        POINT p{SHORT(LOWORD(M.lParam)), SHORT(HIWORD(M.lParam))};
-        if (M.hwnd != S.Wnd) MapWindowPoints(M.hwnd, S.Wnd, &p, 1);
-        RECT cr{};
-        GetClientRect(S.Wnd, &cr);
-        bool inside = TRect(cr).Contains(p);
-        if (M.message == WM_MOUSEMOVE) {
-            if (inside) Select(S, ItemAt(S, p));
-        } else if (M.message == WM_LBUTTONUP || M.message == WM_RBUTTONUP) {
-            if (inside) Choose(S, ItemAt(S, p));
-        } else if (!inside) {
-            S.Done = true;
-        }
-        return true;
-    }
-    default: return false;
-    }
+BOOL FindPopupWindow(HWND Wnd, LPARAM Found) {
+    Char cls[16] = {};
+    GetClassName(Wnd, cls, 16);
+    if (String(cls) != u"#32768" || HMENU(SendMessage(Wnd, MN_GETHMENU, 0, 0)) != gPopupHandle) return TRUE;
+    *reinterpret_cast<HWND*>(Found) = Wnd;
+    return FALSE;
 }
 } // namespace
 
@@ -520,113 +393,42 @@ PUBLISHED(TPopupMenu) {
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
-HWND TPopupMenu::ActivePopupWindow() { return gActivePopup ? gActivePopup->Wnd : nullptr; }
+HWND TPopupMenu::ActivePopupWindow() {
+    if (!gPopupHandle) return nullptr;
+    HWND found = nullptr;
+    EnumWindows(&FindPopupWindow, LPARAM(&found));
+    return found;
+}
 
 void TPopupMenu::DoPopup(TObject* Sender) {
     if (OnPopup) OnPopup(Sender);
 }
 
 void TPopupMenu::Popup(int X, int Y) {
-    if (gActivePopup) return; // one tracking loop at a time
+    if (gPopupHandle) return; // one tracking loop at a time
     FPopupPoint = TPoint(X, Y);
     DoPopup(this);
-    for (int i = 0; i < FItems->Count(); ++i) FItems->Items(i)->InitiateAction();
-
-    TPopupState s;
-    s.Menu = this;
-    HDC dc = GetDC(nullptr);
-    HFONT font = Screen ? Screen->MenuFont()->Handle() : nullptr;
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    int width = 80, y = 2;
-    for (int i = 0; i < FItems->Count(); ++i) {
-        TMenuItem* it = FItems->Items(i);
-        if (!it->Visible()) continue;
-        int h = it->IsLine() ? kLineHeight : kItemHeight;
-        s.Items.push_back(it);
-        s.Rects.push_back(TRect(2, y, 0, y + h));
-        y += h;
-        if (!it->IsLine()) {
-            SIZE sz{};
-            String c = StripHotkey(it->Caption());
-            GetTextExtentPoint32(dc, c.c_str(), int(c.size()), &sz);
-            int w = sz.cx + 40;
-            String sc = ShortCutToText(it->ShortCut());
-            if (!sc.empty()) {
-                GetTextExtentPoint32(dc, sc.c_str(), int(sc.size()), &sz);
-                w += sz.cx + 16;
-            }
-            width = std::max(width, w);
-        }
+    std::vector<TMenuItem*> items;
+    HMENU h = BuildMenu(FItems, items);
+    if (GetMenuItemCount(h) <= 0) {
+        DestroyMenu(h);
+        return;
     }
-    if (oldFont) SelectObject(dc, oldFont);
-    ReleaseDC(nullptr, dc);
-    for (auto& r : s.Rects) r.Right = width - 2;
-    int height = y + 2;
-    int left = X;
-    if (FAlignment == paRight) left = X - width;
-    else if (FAlignment == paCenter) left = X - width / 2;
-    if (s.Items.empty()) return;
-
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW wc{};
-        wc.style = CS_SAVEBITS | CS_DROPSHADOW;
-        wc.lpfnWndProc = &PopupWndProc;
-        wc.hInstance = HInstance;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = kPopupClass;
-        RegisterClass(&wc);
-        registered = true;
-    }
-    s.Wnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kPopupClass, nullptr,
-                           WS_POPUP | WS_BORDER, left, Y, width, height, nullptr, nullptr, HInstance, nullptr);
-    if (!s.Wnd) return;
-    // The frame takes some room: size the window so the client holds every item.
-    RECT wr{}, cr{};
-    GetWindowRect(s.Wnd, &wr);
-    GetClientRect(s.Wnd, &cr);
-    SetWindowPos(s.Wnd, HWND_TOPMOST, left, Y, width + (wr.Width() - cr.Width()), height + (wr.Height() - cr.Height()),
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    gActivePopup = &s;
-    SetCapture(s.Wnd);
+    UINT flags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON;
+    if (FAlignment == paRight) flags |= TPM_RIGHTALIGN;
+    else if (FAlignment == paCenter) flags |= TPM_CENTERALIGN;
+    gPopupHandle = h;
+    int id = 0;
     try {
-        while (!s.Done) {
-            MSG m;
-            if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-                // Nothing queued: present, then wait; a session where nothing can arrive closes
-                // the menu.
-                WinProcessPending();
-                if (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) continue;
-                const TWinBackend* b = GetWinBackend();
-                if (b && b->WaitEvents) {
-                    UInt64 due = WinNextDueTime(), now = ClockMilliseconds();
-                    int timeout = due == UINT64_MAX ? -1 : due <= now ? 0 : int(std::min<UInt64>(due - now, 0x7FFFFFFF));
-                    if (!b->WaitEvents(timeout)) s.Done = true;
-                } else {
-                    WaitMessage();
-                }
-                continue;
-            }
-            if (m.message == WM_QUIT) {
-                PostQuitMessage(int(m.wParam));
-                break;
-            }
-            if (GetCapture() != s.Wnd) {
-                // Someone took the capture away (another window was activated): close.
-                if (m.message != WM_PAINT && m.message != WM_TIMER) s.Done = true;
-            }
-            if (HandlePopupMessage(s, m)) continue;
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
+        id = TrackPopupMenu(h, flags, X, Y, 0, nullptr, nullptr);
     } catch (...) {
-        gActivePopup = nullptr;
-        if (GetCapture() == s.Wnd) ReleaseCapture();
-        DestroyWindow(s.Wnd);
+        gPopupHandle = nullptr;
+        DestroyMenu(h);
         throw;
     }
-    gActivePopup = nullptr;
-    if (GetCapture() == s.Wnd) ReleaseCapture();
-    DestroyWindow(s.Wnd);
-    if (s.Chosen) s.Chosen->Click();
+    gPopupHandle = nullptr;
+    DestroyMenu(h);
+    // The chosen item's Click runs after the menu is gone, if the item is still in this menu.
+    if (id > 0 && std::size_t(id) <= items.size() && InTree(FItems, items[std::size_t(id) - 1]))
+        items[std::size_t(id) - 1]->Click();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Menus: menu items in a tree (TMenuItem), menus that own such a tree (TMenu) and the popup
-// menu with its modal tracking loop (TPopupMenu), drawn by the platform in the classic look.
+// menu (TPopupMenu), shown and tracked as a window manager's popup menu built from its items.
 
 #include "vcl/ActnList.h"
 #include "vcl/Controls.h"
@@ -122,8 +122,9 @@ class TPopupMenu : public TMenu {
     DECLARE_CLASS(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(TComponent* AOwner);
-    // Shows the menu at the screen point and runs until it closes; the chosen item's Click runs
-    // after the menu is gone.
+    // Shows the visible items at the screen point as a window manager's popup menu (items with
+    // sub-items open sub-menus) and runs until it closes; the chosen item's Click runs after the
+    // menu is gone.
     virtual void Popup(int X, int Y);
     bool AutoPopup() const { return FAutoPopup; }
     void SetAutoPopup(bool Value) { FAutoPopup = Value; }
@@ -132,7 +133,7 @@ public:
     TPopupAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
     TPoint PopupPoint() const { return FPopupPoint; }
-    // The window of the open menu (null when closed), for tests and the style engine.
+    // The "#32768" window of the open menu (null when closed), for tests.
     static HWND ActivePopupWindow();
 
     TNotifyEvent OnPopup;
@@ -146,7 +147,3 @@ private:
     TPopupAlignment FAlignment = paLeft;
     TPoint FPopupPoint{-1, -1};
 };
-
-// Where a style engine takes over drawing one menu item: return true when it drew the item.
-// Unset (or returning false) keeps the classic look.
-extern bool (*MenuItemDrawHook)(TMenuItem* Item, HDC DC, const TRect& Rect, bool Selected);

@@ -518,24 +518,11 @@ void DrawStyledMenuItem(HDC DC, const TStyledMenuItem& Item, const TRect& R, boo
         s->DrawElement(DC, s->GetElementDetails(enabled ? tmPopupSubMenuNormal : tmPopupSubMenuDisabled), MenuArrowRect(R));
 }
 
-void DrawStyledMenuFrame(HWND Wnd) {
-    RECT wr{}, cr{};
-    GetWindowRect(Wnd, &wr);
-    GetClientRect(Wnd, &cr);
-    POINT origin{0, 0};
-    ClientToScreen(Wnd, &origin);
-    TRect client(origin.X - wr.Left, origin.Y - wr.Top, origin.X - wr.Left + cr.Width(), origin.Y - wr.Top + cr.Height());
-    HDC dc = GetWindowDC(Wnd);
-    if (!dc) return;
-    ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
-    StyleServices()->DrawElement(dc, StyleServices()->GetElementDetails(tmPopupBorders), TRect(0, 0, wr.Width(), wr.Height()));
-    ReleaseDC(Wnd, dc);
-}
-
 namespace {
 
-// The window manager's menus (an edit's context menu): its items read back through the menu
-// queries and drawn as the library's popup menus are.
+// The window manager's menus (an edit's context menu, the library's popup menus): their items
+// read back through the menu queries. The menu window has no frame of its own: the background's
+// border is the menu's edge.
 bool PaintWindowMenu(HWND Wnd, HMENU Menu, HDC DC, int Selected) {
     if (!TStyleManager::IsCustomStyleActive()) return false;
     RECT cr{};
@@ -543,8 +530,12 @@ bool PaintWindowMenu(HWND Wnd, HMENU Menu, HDC DC, int Selected) {
     DrawStyledMenuBackground(DC, TRect(cr));
     NONCLIENTMETRICS ncm{};
     ncm.cbSize = sizeof ncm;
-    HFONT font = SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0) ? CreateFontIndirect(&ncm.lfMenuFont) : nullptr;
-    HGDIOBJ oldFont = SelectObject(DC, font ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT));
+    bool metrics = SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    HFONT font = metrics ? CreateFontIndirect(&ncm.lfMenuFont) : nullptr;
+    ncm.lfMenuFont.lfWeight = FW_BOLD;
+    HFONT bold = metrics ? CreateFontIndirect(&ncm.lfMenuFont) : nullptr;
+    HGDIOBJ normalFont = font ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT);
+    HGDIOBJ oldFont = SelectObject(DC, normalFont);
     int n = GetMenuItemCount(Menu);
     for (int i = 0; i < n; ++i) {
         RECT r{};
@@ -555,6 +546,9 @@ bool PaintWindowMenu(HWND Wnd, HMENU Menu, HDC DC, int Selected) {
         item.Line = (state & MF_SEPARATOR) != 0;
         item.Enabled = !(state & (MF_GRAYED | MF_DISABLED));
         item.Checked = (state & MF_CHECKED) != 0;
+        item.SubMenu = (state & MF_POPUP) != 0;
+        item.Radio = !item.SubMenu && (state & MFT_RADIOCHECK);
+        SelectObject(DC, !item.SubMenu && (state & MF_DEFAULT) && bold ? HGDIOBJ(bold) : normalFont);
         Char buf[260] = {};
         GetMenuString(Menu, UINT(i), buf, 260, MF_BYPOSITION);
         String text(buf);
@@ -565,6 +559,7 @@ bool PaintWindowMenu(HWND Wnd, HMENU Menu, HDC DC, int Selected) {
     }
     SelectObject(DC, oldFont);
     if (font) DeleteObject(font);
+    if (bold) DeleteObject(bold);
     return true;
 }
 

@@ -56,8 +56,8 @@ private:
     int FDropPos = -1;      // where a section dragged to a new place would go, in display order
 };
 
-// Popup menus are no controls: the component library's popup window and the window manager's
-// menus paint through these under a custom style, in the same item geometry (a check mark at
+// Popup menus are no controls: the window manager's menus (the component library's popup menus
+// among them) paint through these under a custom style, in the same item geometry (a check mark at
 // the left, the caption after it, the shortcut and a sub-menu arrow at the right).
 struct TStyledMenuItem {
     String Caption;  // "&" marks the accelerator
@@ -70,5 +70,3 @@ struct TStyledMenuItem {
 };
 void DrawStyledMenuBackground(HDC DC, const TRect& ClientRect);
 void DrawStyledMenuItem(HDC DC, const TStyledMenuItem& Item, const TRect& R, bool Selected);
-// Paints the style's popup border over the window manager's frame of Wnd.
-void DrawStyledMenuFrame(HWND Wnd);

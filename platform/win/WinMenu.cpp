@@ -17,10 +17,13 @@
 
 namespace {
 
+struct TMenuRec;
+
 struct TMenuItemRec {
     UINT Flags = 0;
     UINT_PTR Id = 0;
     String Text;
+    TMenuRec* Sub = nullptr; // MF_POPUP
 };
 
 struct TMenuRec {
@@ -41,11 +44,20 @@ TMenuRec* FromHandle(HMENU h) {
     return m;
 }
 
-// The item an identifier or position names.
+bool Alive(TMenuRec* m) { return m && Menus().count(m); }
+
+// The item an identifier or position names; by identifier the sub-menus are searched too.
 TMenuItemRec* ItemOf(TMenuRec* m, UINT id, UINT flags) {
     if (flags & MF_BYPOSITION) return id < m->Items.size() ? &m->Items[id] : nullptr;
-    for (auto& it : m->Items)
-        if (!(it.Flags & MF_SEPARATOR) && it.Id == id) return &it;
+    for (auto& it : m->Items) {
+        if (it.Flags & MF_SEPARATOR) continue;
+        if (it.Flags & MF_POPUP) {
+            if (Alive(it.Sub))
+                if (TMenuItemRec* r = ItemOf(it.Sub, id, flags)) return r;
+            continue;
+        }
+        if (it.Id == id) return &it;
+    }
     return nullptr;
 }
 
@@ -54,30 +66,55 @@ constexpr int kItemHeight = 20; // as the library's popup menus
 constexpr int kLineHeight = 8;
 constexpr int kTextLeft = 22;   // room for a check mark
 constexpr int kTextRight = 8;
+constexpr int kArrowWidth = 14; // a sub-menu's arrow at the right
 const Char* const kMenuClass = u"#32768";
 
 bool Selectable(const TMenuItemRec& it) { return !(it.Flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
-// The state of the one menu being tracked.
+// The state of one shown menu: the one TrackPopupMenu shows, and the sub-menu open from it
+// (Parent names the menu it was opened from). gTrack is the innermost.
 struct TTrack {
     TMenuRec* Menu = nullptr;
     HMENU Handle = nullptr;
     HWND Wnd = nullptr;
+    HWND Owner = nullptr;
     HFONT Font = nullptr;
+    HFONT Bold = nullptr; // the default item's
     std::vector<RECT> Rects; // client coordinates
     int Selected = -1;
-    int Chosen = -1;
+    UINT_PTR Chosen = 0;
     bool Done = false;
+    bool CloseAll = false; // the whole cascade closes, not only this level
     UINT Flags = 0;
+    TTrack* Parent = nullptr;
 };
 TTrack* gTrack = nullptr;
 
-HFONT MenuFont() {
+TTrack* TrackOfWindow(HWND w) {
+    for (TTrack* t = gTrack; t; t = t->Parent)
+        if (t->Wnd == w) return t;
+    return nullptr;
+}
+
+TTrack* TrackOfMenu(HMENU h) {
+    for (TTrack* t = gTrack; t; t = t->Parent)
+        if (t->Handle == h) return t;
+    return nullptr;
+}
+
+void MenuFonts(HFONT& normal, HFONT& bold) {
+    normal = bold = nullptr;
     NONCLIENTMETRICS ncm{};
     ncm.cbSize = sizeof ncm;
-    if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
-        if (HFONT f = CreateFontIndirect(&ncm.lfMenuFont)) return f;
-    return nullptr;
+    if (!SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) return;
+    normal = CreateFontIndirect(&ncm.lfMenuFont);
+    ncm.lfMenuFont.lfWeight = FW_BOLD;
+    bold = CreateFontIndirect(&ncm.lfMenuFont);
+}
+
+HGDIOBJ FontOf(const TTrack& t, const TMenuItemRec& it) {
+    if ((it.Flags & MF_DEFAULT) && t.Bold) return t.Bold;
+    return t.Font ? HGDIOBJ(t.Font) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
 void SplitCaption(const String& s, String& left, String& right) {
@@ -101,6 +138,7 @@ void Paint(TTrack& t, HDC dc) {
     for (std::size_t i = 0; i < t.Menu->Items.size(); ++i) {
         const TMenuItemRec& it = t.Menu->Items[i];
         RECT r = t.Rects[i];
+        SelectObject(dc, FontOf(t, it));
         if (it.Flags & MF_SEPARATOR) {
             RECT l{r.Left + 1, r.Top + (r.Bottom - r.Top) / 2 - 1, r.Right - 1, r.Top + (r.Bottom - r.Top) / 2 + 1};
             DrawEdge(dc, &l, EDGE_ETCHED, BF_TOP);
@@ -111,7 +149,11 @@ void Paint(TTrack& t, HDC dc) {
         if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         if (it.Flags & MF_CHECKED) {
             RECT m{r.Left + 2, r.Top + 2, r.Left + 18, r.Bottom - 2};
-            DrawFrameControl(dc, &m, DFC_MENU, DFCS_MENUCHECK);
+            DrawFrameControl(dc, &m, DFC_MENU, (it.Flags & MFT_RADIOCHECK) ? DFCS_MENUBULLET : DFCS_MENUCHECK);
+        }
+        if (it.Flags & MF_POPUP) {
+            RECT a{r.Right - kArrowWidth, r.Top + 2, r.Right - 2, r.Bottom - 2};
+            DrawFrameControl(dc, &a, DFC_MENU, DFCS_MENUARROW);
         }
         String left, right;
         SplitCaption(it.Text, left, right);
@@ -135,7 +177,7 @@ void Paint(TTrack& t, HDC dc) {
 }
 
 LRESULT MenuWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    TTrack* t = gTrack && gTrack->Wnd == h ? gTrack : nullptr;
+    TTrack* t = TrackOfWindow(h);
     switch (m) {
     case WM_PAINT:
         if (t) {
@@ -193,10 +235,26 @@ void Step(TTrack& t, int dir, bool fromEnd = false) {
     }
 }
 
+void OpenSub(TTrack& t, int i);
+
+bool IsPopup(const TTrack& t, int i) {
+    return i >= 0 && (t.Menu->Items[std::size_t(i)].Flags & MF_POPUP) && Alive(t.Menu->Items[std::size_t(i)].Sub);
+}
+
 void Choose(TTrack& t, int i) {
     if (i < 0 || !Selectable(t.Menu->Items[std::size_t(i)])) return;
-    t.Chosen = i;
+    if (t.Menu->Items[std::size_t(i)].Flags & MF_POPUP) {
+        Select(t, i);
+        if (IsPopup(t, i)) OpenSub(t, i);
+        return;
+    }
+    t.Chosen = t.Menu->Items[std::size_t(i)].Id;
     t.Done = true;
+}
+
+void CloseAll(TTrack& t) {
+    t.Done = true;
+    t.CloseAll = true;
 }
 
 Char AccelOf(const String& s) {
@@ -226,6 +284,17 @@ void Accelerator(TTrack& t, Char c) {
     else if (count > 1) Select(t, next >= 0 ? next : first);
 }
 
+// Whether the point (in t's client coordinates) lies on one of the menus t was opened from.
+bool OnAncestor(const TTrack& t, POINT p) {
+    MapWindowPoints(t.Wnd, HWND_DESKTOP, &p, 1);
+    for (const TTrack* a = t.Parent; a; a = a->Parent) {
+        RECT r;
+        GetWindowRect(a->Wnd, &r);
+        if (p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom) return true;
+    }
+    return false;
+}
+
 bool HandleInput(TTrack& t, MSG& m) {
     switch (m.message) {
     case WM_KEYDOWN:
@@ -236,9 +305,15 @@ bool HandleInput(TTrack& t, MSG& m) {
         case VK_HOME: Step(t, 1, true); break;
         case VK_END: Step(t, -1, true); break;
         case VK_RETURN: Choose(t, t.Selected); break;
-        case VK_ESCAPE:
+        case VK_RIGHT:
+            if (IsPopup(t, t.Selected) && Selectable(t.Menu->Items[std::size_t(t.Selected)])) OpenSub(t, t.Selected);
+            break;
+        case VK_LEFT:
+            if (t.Parent) t.Done = true;
+            break;
+        case VK_ESCAPE: t.Done = true; break; // one level
         case VK_MENU:
-        case VK_F10: t.Done = true; break;
+        case VK_F10: CloseAll(t); break;
         default: TranslateMessage(&m); break; // letters come back as characters
         }
         return true;
@@ -274,8 +349,12 @@ bool HandleInput(TTrack& t, MSG& m) {
             break;
         case WM_MBUTTONUP: break;
         default:
-            // A press outside the menu dismisses it; the press itself goes nowhere.
-            if (!inside) t.Done = true;
+            // A press outside the menu dismisses it; the press itself goes nowhere. On the
+            // menu a sub-menu was opened from, only the sub-menu closes.
+            if (!inside) {
+                if (OnAncestor(t, p)) t.Done = true;
+                else CloseAll(t);
+            }
             break;
         }
         return true;
@@ -303,12 +382,18 @@ void RunLoop(TTrack& t) {
             WinProcessPending();
             if (t.Done) break;
             if (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) continue;
-            if (scripted && ClockMilliseconds() - lastInput > kScriptedIdleLimitMs) break;
+            if (scripted && ClockMilliseconds() - lastInput > kScriptedIdleLimitMs) {
+                CloseAll(t);
+                break;
+            }
             const TWinBackend* b = GetWinBackend();
             if (b && b->WaitEvents) {
                 UInt64 due = WinNextDueTime(), now = ClockMilliseconds();
                 int timeout = due == UINT64_MAX ? -1 : due <= now ? 0 : int(std::min<UInt64>(due - now, 0x7FFFFFFF));
-                if (!b->WaitEvents(timeout)) break;
+                if (!b->WaitEvents(timeout)) {
+                    CloseAll(t);
+                    break;
+                }
             } else {
                 WaitMessage();
             }
@@ -316,13 +401,14 @@ void RunLoop(TTrack& t) {
         }
         if (m.message == WM_QUIT) {
             PostQuitMessage(int(m.wParam)); // for the program's own loop
+            CloseAll(t);
             break;
         }
         if (IsInput(m.message)) lastInput = ClockMilliseconds();
         if (GetCapture() != t.Wnd && m.message != WM_PAINT && m.message != WM_TIMER) {
             // Someone took the mouse away (another window was activated): close, leaving the
             // message to its window.
-            t.Done = true;
+            CloseAll(t);
             TranslateMessage(&m);
             DispatchMessage(&m);
             break;
@@ -331,6 +417,109 @@ void RunLoop(TTrack& t) {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
+}
+
+// Lays the items out and sizes the window; answers the size.
+SIZE Layout(TTrack& t) {
+    int width = 80, top = kFrame;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, t.Font ? HGDIOBJ(t.Font) : GetStockObject(DEFAULT_GUI_FONT));
+    for (const auto& it : t.Menu->Items) {
+        int hgt = (it.Flags & MF_SEPARATOR) ? kLineHeight : kItemHeight;
+        t.Rects.push_back(RECT{kFrame, top, 0, top + hgt});
+        top += hgt;
+        if (it.Flags & MF_SEPARATOR) continue;
+        SelectObject(dc, FontOf(t, it));
+        String left, right;
+        SplitCaption(it.Text, left, right);
+        RECT lr{0, 0, 0, 0}, rr{0, 0, 0, 0};
+        DrawText(dc, left.c_str(), int(left.size()), &lr, DT_CALCRECT | DT_SINGLELINE);
+        int w = (lr.Right - lr.Left) + kTextLeft + kTextRight + 2 * kFrame + 10;
+        if (!right.empty()) {
+            DrawText(dc, right.c_str(), int(right.size()), &rr, DT_CALCRECT | DT_SINGLELINE);
+            w += (rr.Right - rr.Left) + 16;
+        }
+        if (it.Flags & MF_POPUP) w += kArrowWidth;
+        width = std::max(width, w);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    for (auto& r : t.Rects) r.Right = width - kFrame;
+    int height = top + kFrame;
+    if (t.Menu->Items.empty()) height = 2 * kFrame + 4;
+    return SIZE{width, height};
+}
+
+// Shows t's window at the screen point as aligned, kept on the screen: where it would run off, it
+// goes to the other side of flipX (horizontally) or of the point (vertically).
+bool ShowMenuWindow(TTrack& t, int x, int y, int flipX, UINT flags) {
+    SIZE size = Layout(t);
+    int width = size.cx, height = size.cy;
+    int left = (flags & TPM_RIGHTALIGN) ? x - width : (flags & TPM_CENTERALIGN) ? x - width / 2 : x;
+    int topY = (flags & TPM_BOTTOMALIGN) ? y - height : (flags & TPM_VCENTERALIGN) ? y - height / 2 : y;
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    if (left + width > sw) left = std::max(0, flipX - width);
+    if (topY + height > sh) topY = std::max(0, y - height);
+    left = std::max(0, left);
+    topY = std::max(0, topY);
+
+    EnsureClass();
+    t.Wnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, nullptr, WS_POPUP, left, topY, width, height,
+                           t.Owner, nullptr, nullptr, nullptr);
+    if (!t.Wnd) return false;
+    gTrack = &t;
+    SetWindowPos(t.Wnd, HWND_TOPMOST, left, topY, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    UpdateWindow(t.Wnd);
+    SetCapture(t.Wnd);
+    return true;
+}
+
+void HideMenuWindow(TTrack& t) {
+    gTrack = t.Parent;
+    if (GetCapture() == t.Wnd) ReleaseCapture();
+    DestroyWindow(t.Wnd);
+    if (t.Font) DeleteObject(t.Font);
+    if (t.Bold) DeleteObject(t.Bold);
+}
+
+// Opens the sub-menu of t's item i beside it and runs it; a choice there ends t too.
+void OpenSub(TTrack& t, int i) {
+    TMenuRec* sub = t.Menu->Items[std::size_t(i)].Sub;
+    HMENU h = reinterpret_cast<HMENU>(sub);
+    if (t.Owner) {
+        SendMessage(t.Owner, WM_INITMENUPOPUP, WPARAM(h), MAKELPARAM(WORD(i), FALSE));
+        if (!Alive(sub) || !Alive(t.Menu) || t.Done) return;
+    }
+    TTrack c;
+    c.Menu = sub;
+    c.Handle = h;
+    c.Owner = t.Owner;
+    c.Flags = t.Flags & TPM_RIGHTBUTTON;
+    c.Parent = &t;
+    MenuFonts(c.Font, c.Bold);
+    RECT item = t.Rects[std::size_t(i)];
+    MapWindowPoints(t.Wnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&item), 2);
+    if (!ShowMenuWindow(c, item.Right + kFrame, item.Top - kFrame, item.Left - kFrame, c.Flags)) {
+        if (c.Font) DeleteObject(c.Font);
+        if (c.Bold) DeleteObject(c.Bold);
+        return;
+    }
+    try {
+        RunLoop(c);
+    } catch (...) {
+        HideMenuWindow(c);
+        if (!Alive(sub)) delete sub;
+        throw;
+    }
+    HideMenuWindow(c);
+    if (!Alive(sub)) delete sub;
+    if (t.Owner && IsWindow(t.Owner)) SendMessage(t.Owner, WM_UNINITMENUPOPUP, WPARAM(h), 0);
+    if (c.Chosen) {
+        t.Chosen = c.Chosen;
+        t.Done = true;
+    }
+    if (c.CloseAll) CloseAll(t);
+    if (!t.Done) SetCapture(t.Wnd);
 }
 
 } // namespace
@@ -347,21 +536,52 @@ BOOL DestroyMenu(HMENU h) {
     TMenuRec* m = FromHandle(h);
     if (!m) return FALSE;
     Menus().erase(m);
-    // The menu being shown stays readable until its loop ends; TrackPopupMenu frees it then.
-    if (gTrack && gTrack->Menu == m) gTrack->Done = true;
-    else delete m;
+    for (auto& it : m->Items)
+        if ((it.Flags & MF_POPUP) && Alive(it.Sub)) DestroyMenu(reinterpret_cast<HMENU>(it.Sub));
+    // A menu being shown stays readable until its loop ends, which frees it then; its loop and
+    // every level of the cascade close.
+    bool shown = false;
+    for (TTrack* t = gTrack; t; t = t->Parent) shown = shown || t->Menu == m;
+    if (shown)
+        for (TTrack* t = gTrack; t; t = t->Parent) CloseAll(*t);
+    else
+        delete m;
     return TRUE;
 }
 
 BOOL AppendMenu(HMENU h, UINT flags, UINT_PTR id, LPCWSTR text) {
     TMenuRec* m = FromHandle(h);
     if (!m) return FALSE;
-    if (gTrack && gTrack->Menu == m) {
-        SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
-        return FALSE;
-    }
+    for (TTrack* t = gTrack; t; t = t->Parent)
+        if (t->Menu == m) {
+            SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
+            return FALSE;
+        }
     TMenuItemRec it;
     it.Flags = flags;
+    if (flags & MF_POPUP) {
+        // A menu can hold a sub-menu once, and never itself or a menu it is inside.
+        TMenuRec* sub = FromHandle(reinterpret_cast<HMENU>(id));
+        if (!sub) return FALSE;
+        std::vector<TMenuRec*> todo{sub};
+        while (!todo.empty()) {
+            TMenuRec* s = todo.back();
+            todo.pop_back();
+            if (s == m) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
+            for (auto& si : s->Items)
+                if ((si.Flags & MF_POPUP) && Alive(si.Sub)) todo.push_back(si.Sub);
+        }
+        for (TMenuRec* other : Menus())
+            for (auto& oi : other->Items)
+                if ((oi.Flags & MF_POPUP) && oi.Sub == sub) {
+                    SetLastError(ERROR_INVALID_PARAMETER);
+                    return FALSE;
+                }
+        it.Sub = sub;
+    }
     it.Id = (flags & MF_SEPARATOR) ? 0 : id;
     if (!(flags & MF_SEPARATOR) && text) it.Text = text;
     m->Items.push_back(std::move(it));
@@ -377,14 +597,58 @@ UINT GetMenuItemID(HMENU h, int pos) {
     TMenuRec* m = FromHandle(h);
     if (!m || pos < 0 || pos >= int(m->Items.size())) return UINT(-1);
     const TMenuItemRec& it = m->Items[std::size_t(pos)];
+    if (it.Flags & MF_POPUP) return UINT(-1);
     return (it.Flags & MF_SEPARATOR) ? 0 : UINT(it.Id);
+}
+
+HMENU GetSubMenu(HMENU h, int pos) {
+    TMenuRec* m = FromHandle(h);
+    if (!m || pos < 0 || pos >= int(m->Items.size())) return nullptr;
+    const TMenuItemRec& it = m->Items[std::size_t(pos)];
+    return (it.Flags & MF_POPUP) && Alive(it.Sub) ? reinterpret_cast<HMENU>(it.Sub) : nullptr;
 }
 
 UINT GetMenuState(HMENU h, UINT id, UINT flags) {
     TMenuRec* m = FromHandle(h);
     if (!m) return UINT(-1);
     TMenuItemRec* it = ItemOf(m, id, flags);
-    return it ? (it->Flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR)) : UINT(-1);
+    if (!it) return UINT(-1);
+    if (it->Flags & MF_POPUP) {
+        UINT n = Alive(it->Sub) ? UINT(std::min<std::size_t>(it->Sub->Items.size(), 0xFF)) : 0;
+        return (n << 8) | ((it->Flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_POPUP);
+    }
+    return it->Flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MFT_RADIOCHECK | MF_DEFAULT);
+}
+
+BOOL SetMenuDefaultItem(HMENU h, UINT item, UINT byPos) {
+    TMenuRec* m = FromHandle(h);
+    if (!m) return FALSE;
+    TMenuItemRec* target = nullptr;
+    if (item != UINT(-1)) {
+        if (byPos) target = item < m->Items.size() ? &m->Items[item] : nullptr;
+        else
+            for (auto& it : m->Items)
+                if (!(it.Flags & (MF_SEPARATOR | MF_POPUP)) && it.Id == item) target = &it;
+        if (!target || (target->Flags & MF_SEPARATOR)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    }
+    for (auto& it : m->Items) it.Flags &= ~MF_DEFAULT;
+    if (target) target->Flags |= MF_DEFAULT;
+    return TRUE;
+}
+
+UINT GetMenuDefaultItem(HMENU h, UINT byPos, UINT) {
+    TMenuRec* m = FromHandle(h);
+    if (!m) return UINT(-1);
+    for (std::size_t i = 0; i < m->Items.size(); ++i) {
+        const TMenuItemRec& it = m->Items[i];
+        if (!(it.Flags & MF_DEFAULT)) continue;
+        if (byPos) return UINT(i);
+        return (it.Flags & MF_POPUP) ? UINT(-1) : UINT(it.Id);
+    }
+    return UINT(-1);
 }
 
 int GetMenuString(HMENU h, UINT id, LPWSTR buf, int cch, UINT flags) {
@@ -400,9 +664,10 @@ int GetMenuString(HMENU h, UINT id, LPWSTR buf, int cch, UINT flags) {
 }
 
 BOOL GetMenuItemRect(HWND, HMENU h, UINT pos, RECT* out) {
-    if (!out || !gTrack || gTrack->Handle != h || pos >= gTrack->Rects.size()) return FALSE;
-    RECT r = gTrack->Rects[pos];
-    MapWindowPoints(gTrack->Wnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    TTrack* t = TrackOfMenu(h);
+    if (!out || !t || pos >= t->Rects.size()) return FALSE;
+    RECT r = t->Rects[pos];
+    MapWindowPoints(t->Wnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
     *out = r;
     return TRUE;
 }
@@ -431,63 +696,16 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND owner, const RE
     t.Menu = menu;
     t.Handle = h;
     t.Flags = flags;
-    t.Font = MenuFont();
-
-    // Lay out the items.
-    int width = 80, top = kFrame;
-    {
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, t.Font ? HGDIOBJ(t.Font) : GetStockObject(DEFAULT_GUI_FONT));
-        for (const auto& it : menu->Items) {
-            int hgt = (it.Flags & MF_SEPARATOR) ? kLineHeight : kItemHeight;
-            t.Rects.push_back(RECT{kFrame, top, 0, top + hgt});
-            top += hgt;
-            if (it.Flags & MF_SEPARATOR) continue;
-            String left, right;
-            SplitCaption(it.Text, left, right);
-            RECT lr{0, 0, 0, 0}, rr{0, 0, 0, 0};
-            DrawText(dc, left.c_str(), int(left.size()), &lr, DT_CALCRECT | DT_SINGLELINE);
-            int w = (lr.Right - lr.Left) + kTextLeft + kTextRight + 2 * kFrame + 10;
-            if (!right.empty()) {
-                DrawText(dc, right.c_str(), int(right.size()), &rr, DT_CALCRECT | DT_SINGLELINE);
-                w += (rr.Right - rr.Left) + 16;
-            }
-            width = std::max(width, w);
-        }
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-    }
-    for (auto& r : t.Rects) r.Right = width - kFrame;
-    int height = top + kFrame;
-    if (menu->Items.empty()) height = 2 * kFrame + 4;
-
-    // Place it at the point as aligned, kept on the screen: flipped to the other side of the
-    // point where it would run off.
-    int left = (flags & TPM_RIGHTALIGN) ? x - width : (flags & TPM_CENTERALIGN) ? x - width / 2 : x;
-    int topY = (flags & TPM_BOTTOMALIGN) ? y - height : (flags & TPM_VCENTERALIGN) ? y - height / 2 : y;
-    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    if (left + width > sw) left = std::max(0, x - width);
-    if (topY + height > sh) topY = std::max(0, y - height);
-    left = std::max(0, left);
-    topY = std::max(0, topY);
-
-    EnsureClass();
-    t.Wnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, nullptr, WS_POPUP, left, topY, width, height,
-                           owner, nullptr, nullptr, nullptr);
-    if (!t.Wnd) {
+    t.Owner = owner;
+    MenuFonts(t.Font, t.Bold);
+    if (!ShowMenuWindow(t, x, y, x, flags)) {
         if (t.Font) DeleteObject(t.Font);
+        if (t.Bold) DeleteObject(t.Bold);
         if (owner) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
         return FALSE;
     }
-    gTrack = &t;
-    SetWindowPos(t.Wnd, HWND_TOPMOST, left, topY, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    UpdateWindow(t.Wnd);
-    SetCapture(t.Wnd);
     auto finish = [&] {
-        gTrack = nullptr;
-        if (GetCapture() == t.Wnd) ReleaseCapture();
-        DestroyWindow(t.Wnd);
-        if (t.Font) DeleteObject(t.Font);
+        HideMenuWindow(t);
         if (owner && IsWindow(owner)) {
             SendMessage(owner, WM_UNINITMENUPOPUP, WPARAM(h), 0);
             SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
@@ -500,9 +718,8 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND owner, const RE
         if (!Menus().count(menu)) delete menu;
         throw;
     }
-    UINT_PTR id = 0;
-    if (t.Chosen >= 0 && Menus().count(menu) && std::size_t(t.Chosen) < menu->Items.size())
-        id = menu->Items[std::size_t(t.Chosen)].Id;
+    // A choice made as the menu was destroyed does not count.
+    UINT_PTR id = Menus().count(menu) ? t.Chosen : 0;
     finish();
     if (!Menus().count(menu)) delete menu;
     if (flags & TPM_RETURNCMD) return BOOL(id);

@@ -354,7 +354,6 @@ TEST_F(TabHooksTest, PopupMenuPaintsInTheStyle) {
     TMenuItem* more = NewItem(Form.get(), u"&More");
     more->Add(NewItem(Form.get(), u"Inner"));
     for (TMenuItem* i : {open, NewItem(Form.get(), u"-"), off, more}) menu->Items()->Add(i);
-    // Item rows: Open 2..22, the separator 22..30, Disabled 30..50, More 50..70.
     menu->OnPopup = TNotifyEvent([](TObject*) {
         WinInputMouseMove(160, 112); // over Open: it becomes the hot item
         SetTimer(nullptr, 0, 10, &LookAtMenu);
@@ -376,10 +375,17 @@ TEST_F(TabHooksTest, PopupMenuPaintsInTheStyle) {
             ++looks;
             TCustomStyleServices* s = StyleServices();
             const TStyleData& d = s->Data();
-            RECT cr{};
-            GetClientRect(w, &cr);
-            int right = cr.Right - 2;
-            EXPECT_TRUE(OnFill(Backend.Pixel(w, cr.Right - 4, 40), "menu.popup.normal"));
+            // The rows of Open, the separator, Disabled and More, as the menu laid them out.
+            HMENU m = reinterpret_cast<HMENU>(SendMessage(w, MN_GETHMENU, 0, 0));
+            TRect row[4];
+            for (int i = 0; i < 4; ++i) {
+                RECT r{};
+                ASSERT_TRUE(GetMenuItemRect(w, m, UINT(i), &r));
+                MapWindowPoints(HWND_DESKTOP, w, reinterpret_cast<POINT*>(&r), 2);
+                row[i] = TRect(r);
+            }
+            int right = row[0].Right;
+            EXPECT_TRUE(OnFill(Backend.Pixel(w, right - 2, row[2].Top + 10), "menu.popup.normal"));
             // The frame: the style's border at the window's edge, the menu's fill inside it.
             RECT wr{};
             GetWindowRect(w, &wr);
@@ -389,12 +395,13 @@ TEST_F(TabHooksTest, PopupMenuPaintsInTheStyle) {
             if (o.X - wr.Left > 1) {
                 EXPECT_TRUE(OnFill(Backend.Pixel(w, -1, 40), "menu.popup.normal"));
             }
-            EXPECT_TRUE(OnFill(Backend.Pixel(w, right - 6, 12), "menu.item.hot"));
-            EXPECT_GT(CountNear(Backend, w, TRect(22, 2, right - 8, 22), s->GetStyleFontColor(sfPopupMenuItemTextHot)), 5);
-            EXPECT_GT(CountNear(Backend, w, TRect(22, 30, right - 8, 50), s->GetStyleFontColor(sfPopupMenuItemTextDisabled)), 5);
-            EXPECT_EQ(Backend.Pixel(w, 20, 26), Rgb(d.Recipe("panel.bevel.normal").Border));
-            EXPECT_GT(CountNear(Backend, w, TRect(4, 4, 20, 20), d.Recipe("button.check.normal").Glyph), 3);
-            EXPECT_GT(CountNear(Backend, w, TRect(right - 14, 52, right - 2, 68), d.Recipe("menu.item.normal").Text), 3);
+            EXPECT_TRUE(OnFill(Backend.Pixel(w, right - 6, row[0].Top + 10), "menu.item.hot"));
+            const TRect& open = row[0], &line = row[1], &off = row[2], &more = row[3];
+            EXPECT_GT(CountNear(Backend, w, TRect(open.Left + 20, open.Top, right - 8, open.Bottom), s->GetStyleFontColor(sfPopupMenuItemTextHot)), 5);
+            EXPECT_GT(CountNear(Backend, w, TRect(off.Left + 20, off.Top, right - 8, off.Bottom), s->GetStyleFontColor(sfPopupMenuItemTextDisabled)), 5);
+            EXPECT_EQ(Backend.Pixel(w, line.Left + 18, line.Top + line.Height() / 2), Rgb(d.Recipe("panel.bevel.normal").Border));
+            EXPECT_GT(CountNear(Backend, w, TRect(open.Left + 2, open.Top + 2, open.Left + 18, open.Bottom - 2), d.Recipe("button.check.normal").Glyph), 3);
+            EXPECT_GT(CountNear(Backend, w, TRect(right - 14, more.Top + 2, right - 2, more.Bottom - 2), d.Recipe("menu.item.normal").Text), 3);
         };
         menu->Popup(100, 100);
     }
