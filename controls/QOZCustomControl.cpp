@@ -1,8 +1,11 @@
 #include "controls/QOZCustomControl.h"
 
 #include "graphics/QOZBitmapEffect.h"
+#include "graphics/QOZCont.h"
 #include "graphics/QOZThemes.h"
+#include "vcl/Filer.h"
 #include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
 #include "vcl/Themes.h"
 #include "vcl/TypInfo.h"
 
@@ -15,16 +18,32 @@ PUBLISHED(TQOZCustomControl) {
     b.property(u"Transparent", &TQOZCustomControl::Transparent, &TQOZCustomControl::SetTransparent).defaultValue(false);
     b.property(u"BackFXPass", &TQOZCustomControl::BackFXPass, &TQOZCustomControl::SetPassBackFX).defaultValue(false);
     b.property(u"BackFX", &TQOZCustomControl::BackFX, &TQOZCustomControl::SetBackFXObject);
+    b.property(u"Flat", &TQOZCustomControl::Flat, &TQOZCustomControl::SetFlat).defaultValue(false);
+    b.property(u"AllowMoving", &TQOZCustomControl::AllowMoving, &TQOZCustomControl::SetAllowMoving).defaultValue(false);
+    b.property(u"AllowSizing", &TQOZCustomControl::AllowSizing, &TQOZCustomControl::SetAllowSizing).defaultValue(false);
+    b.property(u"ControlLocked", &TQOZCustomControl::ControlLocked, &TQOZCustomControl::SetControlLocked)
+        .defaultValue(false);
+    b.property(u"SizeGrip", &TQOZCustomControl::SizeGrip, &TQOZCustomControl::SetShowGrip).defaultValue(false);
+    b.property(u"ImageList", &TQOZCustomControl::ImageList, &TQOZCustomControl::SetImageList)
+        .stored(&TQOZCustomControl::IsImageListStored);
+    b.property(u"ImageIndex", &TQOZCustomControl::ImageIndex, &TQOZCustomControl::SetImageIndex).defaultValue(0);
+    b.property(u"ListIndex", &TQOZCustomControl::ListIndex, &TQOZCustomControl::SetListIndex).defaultValue(0);
+    b.property(u"OnMove", &TQOZCustomControl::OnMove);
+    b.property(u"OnAfterEnter", &TQOZCustomControl::OnAfterEnter);
+    b.property(u"OnAfterExit", &TQOZCustomControl::OnAfterExit);
 }
 
-TQOZCustomControl::TQOZCustomControl(TComponent* AOwner) : TQOZBaseCustomControl(AOwner) {
+TQOZCustomControl::TQOZCustomControl(TComponent* AOwner)
+    : TQOZBaseCustomControl(AOwner), FChangeLink(std::make_unique<TChangeLink>()) {
     BeginUpdate();
     SetParentThemeMode(true);
     SetColor(clBtnFace);
     SetBounds(Left(), Top(), 100, 40);
     SetTabStop(false);
     EndUpdate(false);
+    FAutoBring = true;
     FTransparent = false;
+    FChangeLink->OnChange = TNotifyEvent(this, &TQOZCustomControl::GetIMLChange);
     FFwdBackFX = false;
     FBackFX = new TQOZBitmapEffectObject(nullptr);
     FBackFX->SetOnChange(TNotifyEvent(this, &TQOZCustomControl::GetChange));
@@ -38,11 +57,17 @@ TQOZCustomControl::~TQOZCustomControl() {
     FBackFX->SetOnChange(TNotifyEvent());
     delete FBackFX;
     FBackFX = nullptr;
+    FChangeLink->OnChange = TNotifyEvent();
+    FChangeLink.reset(); // leaves the list it is registered with
 }
 
 HRESULT TQOZCustomControl::QueryInterface(const TGUID& IID, void** Obj) {
     if (IID == IQOZBackground::IID) {
         if (Obj) *Obj = static_cast<IQOZBackground*>(this);
+        return S_OK;
+    }
+    if (IID == IQOZControlPosSize::IID) {
+        if (Obj) *Obj = static_cast<IQOZControlPosSize*>(this);
         return S_OK;
     }
     return TQOZBaseCustomControl::QueryInterface(IID, Obj);
@@ -152,7 +177,8 @@ void TQOZCustomControl::BackUpdate() {
 void TQOZCustomControl::Paint() {
     if (ComponentState().Contains(csLoading)) return;
     FillControl();
-    if (ComponentState().Contains(csDesigning) && GetEmpty()) DrawDashedFrame();
+    if (!ComponentState().Contains(csDesigning)) RestoreBorderBack();
+    else if (GetEmpty()) DrawDashedFrame();
 }
 
 void TQOZCustomControl::FillControl() {
@@ -208,6 +234,10 @@ void TQOZCustomControl::WMMove(TMessage& M) {
         Repaint();
         PaintControls(FCanvas->Handle(), nullptr);
     }
+    if (FMoving) {
+        FMoving = false;
+        DoMove();
+    }
 }
 
 void TQOZCustomControl::Dispatch(TMessage& M) {
@@ -231,7 +261,222 @@ void TQOZCustomControl::Dispatch(TMessage& M) {
     case WM_ERASEBKGND: WMEraseBkgnd(reinterpret_cast<TWMEraseBkgnd&>(M)); return;
     case WM_SIZE: WMSize(reinterpret_cast<TWMSize&>(M)); return;
     case WM_MOVE: WMMove(M); return;
+    case WM_NCHITTEST: WMNCHitTest(M); return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        inherited::Dispatch(M);
+        if (HandleAllocated())
+            PostMessage(Handle(), M.Msg == WM_SETFOCUS ? CM_QOZAFTERENTER : CM_QOZAFTEREXIT, 0, 0);
+        GetChange(nullptr);
+        return;
+    case CM_QOZAFTERENTER:
+        if (OnAfterEnter) OnAfterEnter(this);
+        return;
+    case CM_QOZAFTEREXIT:
+        if (OnAfterExit) OnAfterExit(this);
+        return;
     default: break;
     }
     inherited::Dispatch(M);
+}
+
+// Focus, mouse and flat borders ----------------------------------------------------------------
+
+void TQOZCustomControl::DoEnter() {
+    inherited::DoEnter();
+    FEntered = true;
+    if (FFlat) RestoreBorderFront();
+}
+
+void TQOZCustomControl::DoExit() {
+    FEntered = false;
+    RestoreBorderBack();
+    inherited::DoExit();
+}
+
+void TQOZCustomControl::MouseEnter() {
+    TQOZBaseCustomControl::MouseEnter();
+    FMouseAbove = true; // entering does not redraw a flat border
+}
+
+void TQOZCustomControl::MouseExit() {
+    FMouseAbove = false;
+    if (!FEntered && FFlat && !FInternalMouseAbove) RestoreBorderBack();
+    TQOZBaseCustomControl::MouseExit();
+}
+
+void TQOZCustomControl::SetEntered(bool Value) {
+    if (FEntered == Value) return;
+    FEntered = Value;
+    if (!Value && FFlat) RestoreBorderBack();
+}
+
+void TQOZCustomControl::SetFlat(bool Value) {
+    if (FFlat == Value) return;
+    FFlat = Value;
+    DoFlatChanged();
+    if (FFlat) RestoreBorderBack();
+    else RestoreBorderFront();
+}
+
+void TQOZCustomControl::DrawThemeBevel(TQOZThemeMode Mode, TCanvas* Canvas, const TRect& Rect) {
+    TThemedEdit detail = teEditTextNormal;
+    if (!Enabled()) detail = teEditTextDisabled;
+    else if (GetReadOnly()) detail = teEditTextReadOnly;
+    else if (FMouseAbove) detail = teEditTextHot;
+    else if (Focused()) detail = teEditTextFocused;
+    QOZThemeServices()->DrawElement(Mode, Canvas->Handle(), detail, Rect);
+}
+
+// The unthemed borders go on the whole window, non-client area included.
+void TQOZCustomControl::PaintClassicBorder(bool Front) {
+    if (!HandleAllocated()) return;
+    HWND wnd = Handle();
+    HDC dc = GetWindowDC(wnd);
+    if (!dc) return;
+    RECT wr{};
+    GetWindowRect(wnd, &wr);
+    TRect r(0, 0, wr.Right - wr.Left, wr.Bottom - wr.Top);
+    auto frame = [dc](const TRect& R, TColor C) {
+        HBRUSH br = CreateSolidBrush(ColorToRGB(C));
+        RECT rr = R;
+        FrameRect(dc, &rr, br);
+        DeleteObject(br);
+    };
+    if (Front) {
+        if (Ctl3D()) {
+            frame(TRect(r.Left + 1, r.Top + 1, r.Right, r.Bottom), clWindowFrame);
+            frame(TRect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), clBtnFace);
+            RECT rr = r;
+            DrawEdge(dc, &rr, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        } else {
+            frame(r, clWindowFrame);
+        }
+    } else {
+        if (GetBorderCtl3D()) {
+            frame(r, clBtnFace);
+            r.Inflate(-1, -1);
+        }
+        frame(r, clBtnFace);
+    }
+    ReleaseDC(wnd, dc);
+}
+
+void TQOZCustomControl::RestoreBorderFront() {
+    const TQOZThemeMode mode = UseThemeMode();
+    if (mode != ttmNone) DrawThemeBevel(mode, FCanvas.get(), ClientRect());
+    else PaintClassicBorder(true);
+}
+
+void TQOZCustomControl::RestoreBorderBack() {
+    if (Focused() || !FFlat || FMouseAbove) return;
+    const TQOZThemeMode mode = UseThemeMode();
+    if (mode != ttmNone) DrawThemeBevel(mode, FCanvas.get(), ClientRect());
+    else PaintClassicBorder(false);
+}
+
+// Moving and sizing ----------------------------------------------------------------------------
+
+void TQOZCustomControl::SetShowGrip(bool Value) {
+    if (FShowGrip == Value) return;
+    FShowGrip = Value;
+    if (!ComponentState().Contains(csLoading)) RecreateWnd();
+}
+
+void TQOZCustomControl::DoMove() {
+    if (OnMove) OnMove(this);
+}
+
+void TQOZCustomControl::GetMoveRect(TRect& Rect) { Rect = ClientRect(); }
+
+void TQOZCustomControl::GetSizeRect(TRect& Rect) { Rect = ClientRect(); }
+
+void TQOZCustomControl::WMNCHitTest(TMessage& M) {
+    inherited::Dispatch(M);
+    if (FLocked || ComponentState().Contains(csDesigning)) return;
+    const TPoint p = ScreenToClient(TPoint(SHORT(M.LParam & 0xFFFF), SHORT((M.LParam >> 16) & 0xFFFF)));
+    auto bringToFront = [this] {
+        if (FAutoBring && HandleAllocated()) SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    };
+    if (FAllowSize && M.Result == HTCLIENT) {
+        LRESULT code = HTNOWHERE;
+        if (FShowGrip) {
+            TRect r;
+            GetSizeRect(r);
+            if (p.X >= r.Left && p.Y >= r.Top) code = HTBOTTOMRIGHT;
+        } else {
+            code = QOZControlSizingHitTest(HandleAllocated() ? Handle() : nullptr, p, ClientRect(), FBorderSense);
+        }
+        if (code != HTNOWHERE) {
+            bringToFront();
+            M.Result = code;
+            return;
+        }
+    }
+    if (Align() != alNone) return;
+    TRect r;
+    GetMoveRect(r);
+    if (FAllowMove && r.Contains(p) && M.Result == HTCLIENT) {
+        FMoving = true;
+        MouseMove(TShiftState(), p.X, p.Y);
+        M.Result = HTCAPTION;
+        bringToFront();
+    }
+}
+
+// Image-list link ------------------------------------------------------------------------------
+
+bool TQOZCustomControl::SwapImageList(TCustomImageList* Value) {
+    if (FImageList == Value) return false;
+    if (FImageList) {
+        FImageList->UnRegisterChanges(FChangeLink.get());
+        FImageList->RemoveFreeNotification(this);
+    }
+    FImageList = Value;
+    if (FImageList) {
+        FImageList->RegisterChanges(FChangeLink.get());
+        FImageList->FreeNotification(this);
+    }
+    return true;
+}
+
+void TQOZCustomControl::SetImageList(TCustomImageList* Value) {
+    SwapImageList(Value);
+    GetIMLChange(nullptr); // even for the same list
+}
+
+void TQOZCustomControl::SetIndex(int Index, Integer Value) {
+    Integer& field = Index == 0 ? FIndex : FListIndex;
+    if (Value < 0 || field == Value) return;
+    field = Value;
+    if (FImageList) GetIMLChange(nullptr);
+}
+
+bool TQOZCustomControl::IsImageListStored() const { return FImageList && !QOZIsGlobalIdent(FImageList); }
+
+bool TQOZCustomControl::IMLEmpty() { return !(FImageList && QOZIMLIsValidItem(FImageList, FListIndex, FIndex)); }
+
+void TQOZCustomControl::GetIMLChange(TObject* Sender) { GetChange(Sender); }
+
+void TQOZCustomControl::DefineProperties(TFiler* Filer) {
+    inherited::DefineProperties(Filer);
+    Filer->DefineProperty(
+        u"Internal", TReaderProc([this](TReader* r) { SetImageList(QOZReadGlobalIdent(r)); }),
+        TWriterProc([this](TWriter* w) { QOZWriteGlobalIdent(w, FImageList); }), QOZIsGlobalIdent(FImageList));
+    Filer->DefineProperty(u"CtlXP", TReaderProc([this](TReader* r) { SetCtlXP(r->ReadBoolean()); }), TWriterProc(),
+                          false);
+}
+
+void TQOZCustomControl::Loaded() {
+    inherited::Loaded();
+    if (QOZIsCollectionImageList(FImageList) || QOZIsGlobalIdent(FImageList)) GetIMLChange(nullptr);
+}
+
+void TQOZCustomControl::Notification(TComponent* AComponent, TOperation Operation) {
+    inherited::Notification(AComponent, Operation);
+    if (Operation != opRemove || !AComponent) return;
+    if (AComponent == FImageList) SetImageList(nullptr);
+    TQOZAlphaObject* alpha = FBackFX ? FBackFX->AlphaBlend() : nullptr;
+    if (alpha && !ComponentState().Contains(csDestroying) && alpha->ImageList() == AComponent)
+        alpha->SetImageList(nullptr);
 }

@@ -4,10 +4,15 @@
 
 #include "controls/QOZControl.h"
 #include "controls/intfQOZBackGround.h"
+#include "controls/intfQOZControlPosSize.h"
 
+#include <memory>
+
+class TChangeLink;
+class TCustomImageList;
 class TQOZBitmapEffectObject;
 
-class TQOZCustomControl : public TQOZBaseCustomControl, public IQOZBackground {
+class TQOZCustomControl : public TQOZBaseCustomControl, public IQOZBackground, public IQOZControlPosSize {
     DECLARE_CLASS(TQOZCustomControl, TQOZBaseCustomControl)
 public:
     explicit TQOZCustomControl(TComponent* AOwner);
@@ -58,9 +63,73 @@ public:
     TControl* BackControl(Integer Index) override { return Controls(Index); }
     Integer BackControlCount() override { return ControlCount(); }
 
+    // Flat borders, focus and mouse state.
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    bool MouseAbove() const { return FMouseAbove; }
+    void ForceMouseAbove() { FMouseAbove = true; }
+    virtual bool GetBorderCtl3D() { return Ctl3D(); }
+    virtual bool GetReadOnly() { return false; }
+    virtual void DrawThemeBevel(TQOZThemeMode Mode, TCanvas* Canvas, const TRect& Rect);
+    TNotifyEvent OnAfterEnter;
+    TNotifyEvent OnAfterExit;
+
+    // Run-time moving and sizing.
+    bool AllowMoving() const { return FAllowMove; }
+    void SetAllowMoving(bool Value) { FAllowMove = Value; }
+    bool AllowSizing() const { return FAllowSize; }
+    void SetAllowSizing(bool Value) { FAllowSize = Value; }
+    bool ControlLocked() const { return FLocked; }
+    void SetControlLocked(bool Value) { FLocked = Value; }
+    bool SizeGrip() const { return FShowGrip; }
+    void SetShowGrip(bool Value);
+    TNotifyEvent OnMove;
+    void GetMoveRect(TRect& Rect) override;
+    virtual void GetSizeRect(TRect& Rect);
+    bool get_AllowMoving() override { return FAllowMove; }
+    void set_AllowMoving(bool Value) override { FAllowMove = Value; }
+    bool get_AllowSizing() override { return FAllowSize; }
+    void set_AllowSizing(bool Value) override { FAllowSize = Value; }
+    bool get_ControlLocked() override { return FLocked; }
+    void set_ControlLocked(bool Value) override { FLocked = Value; }
+    void set_OnMove(const TNotifyEvent& Value) override { OnMove = Value; }
+    TNotifyEvent get_OnMove() override { return OnMove; }
+
+    // Image-list link.
+    TCustomImageList* ImageList() const { return FImageList; }
+    virtual void SetImageList(TCustomImageList* Value);
+    Integer ImageIndex() const { return FIndex; }
+    void SetImageIndex(Integer Value) { SetIndex(0, Value); }
+    Integer ListIndex() const { return FListIndex; }
+    void SetListIndex(Integer Value) { SetIndex(1, Value); }
+    bool IsImageListStored() const;
+    virtual bool IMLEmpty();
+    virtual void GetIMLChange(TObject* Sender);
+
     void Dispatch(TMessage& Message) override;
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
+    void DefineProperties(TFiler* Filer) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseEnter() override;
+    void MouseExit() override;
+    virtual void DoMove();
+    virtual void DoFlatChanged() {}
+    // Draws the raised border (focused or hovered) and the flat one.
+    virtual void RestoreBorderFront();
+    virtual void RestoreBorderBack();
+    bool Entered() const { return FEntered; }
+    void SetEntered(bool Value);
+    Byte BorderSensitivity() const { return FBorderSense; }
+    void SetBorderSensitivity(Byte Value) { FBorderSense = Value; }
+    bool AutoBringToFront() const { return FAutoBring; }
+    void SetAutoBringToFront(bool Value) { FAutoBring = Value; }
+    // Index 0 ImageIndex, 1 ListIndex; negative values are ignored.
+    void SetIndex(int Index, Integer Value);
+
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     virtual void DoThemeChanged();
@@ -76,9 +145,27 @@ protected:
     TQOZThemeMode FThemeMode = ttmPlatform;
     bool FParentThemeMode = true;
     TQOZBitmapEffectObject* FBackFX = nullptr; // owned
+    bool FAutoBring = true;
+    bool FInternalMouseAbove = false;
+    bool FMouseAbove = false;
+    bool FEntered = false;
+    bool FFlat = false;
+    TCustomImageList* FImageList = nullptr;
+    Integer FIndex = 0;
+    Integer FListIndex = 0;
+    bool FAllowMove = false;
+    bool FAllowSize = false;
+    bool FShowGrip = false;
+    bool FMoving = false;
+    bool FLocked = false;
+    Byte FBorderSense = 4;
 
 private:
     void DropBackFXBuffer();
+    bool SwapImageList(TCustomImageList* Value);
+    void WMNCHitTest(TMessage& M);
+    void PaintClassicBorder(bool Front);
+    std::unique_ptr<TChangeLink> FChangeLink;
     void WMEraseBkgnd(TWMEraseBkgnd& M);
     void WMSize(TWMSize& M);
     void WMMove(TMessage& M);
