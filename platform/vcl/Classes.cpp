@@ -309,7 +309,17 @@ TCollection::~TCollection() {
 
 TCollectionItem* TCollection::Add() {
     if (!FItemClass) throw EListError(u"Collection has no item class");
-    TObject* obj = FItemClass->Create(this);
+    // The base constructor inserts the item before the item class's own constructor has run:
+    // Update, which reads the items, waits until the item is whole.
+    BeginUpdate();
+    TObject* obj = nullptr;
+    try {
+        obj = FItemClass->Create(this);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
     auto* item = dynamic_cast<TCollectionItem*>(obj);
     if (!item) {
         delete obj;

@@ -1,6 +1,7 @@
 // Style hooks: under a custom style a hook paints what the classic window procedure would.
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
 #include "vcl/Themes.h"
 #include "vcl/ThemesInternal.h"
 #include "win/WinUser.h"
@@ -16,12 +17,6 @@ namespace {
 std::map<TWinControl*, std::unique_ptr<TStyleHook>>& Hooks() {
     static std::map<TWinControl*, std::unique_ptr<TStyleHook>> m;
     return m;
-}
-
-void FillSolid(HDC DC, const TRect& R, TColor C) {
-    HBRUSH b = CreateSolidBrush(COLORREF(C & 0xFFFFFF));
-    FillRect(DC, &R, b);
-    DeleteObject(b);
 }
 
 // The window manager owns the layout of the frame (hit testing and sizing stay with it), so
@@ -52,6 +47,17 @@ TFrameLayout Layout(const TRect& W, const TRect& C, DWORD Style) {
 }
 
 } // namespace
+
+void FillSolid(HDC DC, const TRect& R, TColor C) {
+    HBRUSH b = CreateSolidBrush(ColorToRGB(C));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+}
+
+TColor HookTextColor(bool StyleFont, TStyleFont Font, TWinControl* Control, bool Enabled) {
+    if (StyleFont) return StyleServices()->GetStyleFontColor(Font);
+    return Enabled ? Control->Font()->Color() : TColor(clGrayText);
+}
 
 bool TStyleHook::StyleFont() const { return FControl->StyleElements().Contains(seFont); }
 bool TStyleHook::StyleClient() const { return FControl->StyleElements().Contains(seClient); }
@@ -285,5 +291,9 @@ bool TStyleEngine::HandleMessage(TWinControl* Control, TMessage& Message) {
         if (!hook) return false;
         it = hooks.insert_or_assign(Control, std::unique_ptr<TStyleHook>(hook)).first;
     }
+    // StyleElements changed: a frame the style painted goes to whoever paints it now, in every
+    // family alike.
+    if (Message.Msg == CM_STYLECHANGED && Control->HandleAllocated())
+        RedrawWindow(Control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     return it->second->HandleMessage(Message);
 }

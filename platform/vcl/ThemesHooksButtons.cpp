@@ -39,32 +39,6 @@ TColor StyledControlColor(TColor Color) {
 
 namespace {
 
-void FillSolid(HDC DC, const TRect& R, TColor C) {
-    HBRUSH b = CreateSolidBrush(ColorToRGB(C));
-    FillRect(DC, &R, b);
-    DeleteObject(b);
-}
-
-// WM_PAINT and WM_PRINTCLIENT: a DC in wParam means "paint into this one".
-template <class F> bool PaintMessage(TWinControl* C, TMessage& M, F&& Paint) {
-    HWND h = C->Handle();
-    if (M.WParam) {
-        Paint(reinterpret_cast<HDC>(M.WParam));
-    } else {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(h, &ps);
-        try {
-            Paint(dc);
-        } catch (...) {
-            EndPaint(h, &ps);
-            throw;
-        }
-        EndPaint(h, &ps);
-    }
-    M.Result = 0;
-    return true;
-}
-
 String WindowText(HWND h) {
     int n = GetWindowTextLength(h);
     String s(std::size_t(std::max(n, 0)) + 1, u'\0');
@@ -183,10 +157,10 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
     DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
     DWORD type = style & BS_TYPEMASK;
     if (type == BS_COMMANDLINK || type == BS_DEFCOMMANDLINK)
-        return PaintMessage(button, Message, [&](HDC dc) { PaintCommandLink(dc); });
+        return PaintHookMessage(button->Handle(), Message, [&](HDC dc) { PaintCommandLink(dc); });
     bool split = type == BS_SPLITBUTTON || type == BS_DEFSPLITBUTTON;
     if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && !split) return false;
-    return PaintMessage(button, Message, [&](HDC dc) {
+    return PaintHookMessage(button->Handle(), Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
         LRESULT state = SendMessage(h, BM_GETSTATE, 0, 0);
         bool enabled = IsWindowEnabled(h) != 0;
@@ -222,7 +196,7 @@ bool TButtonStyleHook::HandleMessage(TMessage& Message) {
             DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? UINT(DFCS_PUSHED) : 0u));
         }
         HGDIOBJ oldFont = SelectObject(dc, WindowFont(h, button));
-        TColor color = font ? s->GetStyleFontColor(fontColor) : (enabled ? button->Font()->Color() : clGrayText);
+        TColor color = HookTextColor(font, fontColor, button, enabled);
         TRect tr = rc;
         if (split) {
             // The drop-down part, as the window lays it out; a line parts it from the caption.
@@ -293,7 +267,7 @@ void TButtonStyleHook::PaintCommandLink(HDC DC) {
     // On a face the text takes the button colours, at rest the colours of text on the panel.
     TStyleFont textFont = !enabled ? sfButtonTextDisabled : pressed ? sfButtonTextPressed : hot ? sfButtonTextHot
                           : face ? sfButtonTextNormal : sfTextLabelNormal;
-    TColor text = font ? s->GetStyleFontColor(textFont) : (enabled ? button->Font()->Color() : clGrayText);
+    TColor text = HookTextColor(font, textFont, button, enabled);
     TColor accent = font ? (enabled ? s->GetSystemColor(clHotLight) : text) : (enabled ? clHotLight : clGrayText);
     TRect cr = rc;
     cr.Inflate(-kMargin, -kMargin);
@@ -344,7 +318,7 @@ bool TCheckBoxStyleHook::HandleMessage(TMessage& Message) {
     bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
     bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
     if ((!radio && !check) || (style & BS_PUSHLIKE)) return false;
-    return PaintMessage(c, Message, [&](HDC dc) {
+    return PaintHookMessage(c->Handle(), Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
         LRESULT state = SendMessage(h, BM_GETSTATE, 0, 0);
         UINT checked = UINT(state & 3);
@@ -396,7 +370,7 @@ bool TCheckBoxStyleHook::HandleMessage(TMessage& Message) {
         HGDIOBJ oldFont = SelectObject(dc, WindowFont(h, c));
         String text = WindowText(h);
         UINT flags = ButtonTextFlags(style, DT_LEFT);
-        TColor color = font ? s->GetStyleFontColor(fontColor) : (enabled ? c->Font()->Color() : clGrayText);
+        TColor color = HookTextColor(font, fontColor, c, enabled);
         DrawCaption(dc, d, text, tr, flags, color);
         if (focused && !text.empty()) {
             TRect calc = tr;
@@ -421,7 +395,7 @@ bool TGroupBoxStyleHook::HandleMessage(TMessage& Message) {
     case WM_PRINTCLIENT: break;
     default: return false;
     }
-    return PaintMessage(box, Message, [&](HDC dc) {
+    return PaintHookMessage(box->Handle(), Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
         bool enabled = box->Enabled();
         TThemedElementDetails d = s->GetElementDetails(enabled ? tbGroupBoxNormal : tbGroupBoxDisabled);
@@ -442,8 +416,7 @@ bool TGroupBoxStyleHook::HandleMessage(TMessage& Message) {
             tr.Inflate(2, 0);
             FillSolid(dc, tr, back);
             tr.Inflate(-2, 0);
-            TColor color = font ? s->GetStyleFontColor(enabled ? sfGroupBoxTextNormal : sfGroupBoxTextDisabled)
-                                : (enabled ? box->Font()->Color() : clGrayText);
+            TColor color = HookTextColor(font, enabled ? sfGroupBoxTextNormal : sfGroupBoxTextDisabled, box, enabled);
             s->DrawText(dc, d, text, tr, TTextFormatFlags(DT_SINGLELINE | DT_LEFT | DT_NOCLIP), color);
         }
         SelectObject(dc, oldFont);
@@ -463,7 +436,7 @@ bool TPanelStyleHook::HandleMessage(TMessage& Message) {
     case WM_PRINTCLIENT: break;
     default: return false;
     }
-    return PaintMessage(panel, Message, [&](HDC dc) {
+    return PaintHookMessage(panel->Handle(), Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
         bool enabled = panel->Enabled();
         TRect r = panel->ClientRect();
@@ -498,8 +471,7 @@ bool TPanelStyleHook::HandleMessage(TMessage& Message) {
             case taVerticalCenter: flags |= DT_VCENTER; break;
             }
             HGDIOBJ oldFont = SelectObject(dc, panel->Font()->Handle());
-            TColor color = font ? s->GetStyleFontColor(enabled ? sfPanelTextNormal : sfPanelTextDisabled)
-                                : (enabled ? panel->Font()->Color() : clGrayText);
+            TColor color = HookTextColor(font, enabled ? sfPanelTextNormal : sfPanelTextDisabled, panel, enabled);
             s->DrawText(dc, s->GetElementDetails(tpPanelBackground), text, r, TTextFormatFlags(flags), color);
             SelectObject(dc, oldFont);
         }
@@ -533,7 +505,7 @@ bool TStaticTextStyleHook::HandleMessage(TMessage& Message) {
     DWORD type = style & SS_TYPEMASK;
     if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP)
         return false;
-    return PaintMessage(st, Message, [&](HDC dc) {
+    return PaintHookMessage(st->Handle(), Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
         bool enabled = IsWindowEnabled(h) != 0;
         RECT rcw{};
@@ -566,8 +538,7 @@ bool TStaticTextStyleHook::HandleMessage(TMessage& Message) {
         if (style & SS_ELLIPSISMASK) fmt = (fmt & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE;
         if (style & SS_CENTERIMAGE) fmt = (fmt & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
         HGDIOBJ oldFont = SelectObject(dc, WindowFont(h, st));
-        TColor color = font ? s->GetStyleFontColor(enabled ? sfTextLabelNormal : sfTextLabelDisabled)
-                            : (enabled ? st->Font()->Color() : clGrayText);
+        TColor color = HookTextColor(font, enabled ? sfTextLabelNormal : sfTextLabelDisabled, st, enabled);
         s->DrawText(dc, s->GetElementDetails(enabled ? ttlTextLabelNormal : ttlTextLabelDisabled), text, rc,
             TTextFormatFlags(fmt), color);
         SelectObject(dc, oldFont);
@@ -613,7 +584,7 @@ bool TProgressBarStyleHook::HandleMessage(TMessage& Message) {
     if (!StyleClient()) return false;
     // The error and paused colours say something the style has no element for.
     if (SendMessage(h, PBM_GETSTATE, 0, 0) != LRESULT(PBST_NORMAL)) return false;
-    return PaintMessage(c, Message, [&](HDC dc) {
+    return PaintHookMessage(c->Handle(), Message, [&](HDC dc) {
         TCustomStyleServices* s = StyleServices();
         PBRANGE range{0, 100};
         SendMessage(h, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));

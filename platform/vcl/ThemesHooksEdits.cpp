@@ -455,10 +455,6 @@ bool TScrollingStyleHook::HandleMessage(TMessage& Message) {
         PaintNonClient();
         return true;
     }
-    case CM_STYLECHANGED:
-        // StyleElements changed: the frame goes to whoever paints it now.
-        if (CallDefault(Message)) RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-        return true;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
@@ -836,13 +832,7 @@ bool TScrollBarStyleHook::HandleMessage(TMessage& Message) {
         return true;
     case WM_PAINT: {
         if (!StyleClient()) return false;
-        HDC given = reinterpret_cast<HDC>(Message.WParam);
-        PAINTSTRUCT ps{};
-        HDC dc = given ? given : BeginPaint(h, &ps);
-        Paint(dc);
-        if (!given) EndPaint(h, &ps);
-        Message.Result = 0;
-        return true;
+        return PaintHookMessage(h, Message, [&](HDC dc) { Paint(dc); });
     }
     case WM_MOUSEMOVE: {
         int part = PartAt(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));

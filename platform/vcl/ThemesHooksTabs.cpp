@@ -22,35 +22,10 @@ IMPLEMENT_CLASS(THeaderStyleHook)
 
 namespace {
 
-void FillSolid(HDC DC, const TRect& R, TColor C) {
-    HBRUSH b = CreateSolidBrush(COLORREF(C & 0xFFFFFF));
-    FillRect(DC, &R, b);
-    DeleteObject(b);
-}
-
-// Paints through Paint: into the DC a WM_PAINT or WM_PRINTCLIENT brings, or between
-// BeginPaint and EndPaint.
-template <class F> void PaintMessage(HWND Wnd, TMessage& Message, F Paint) {
-    if (Message.Msg == WM_PRINTCLIENT || Message.WParam) {
-        if (Message.WParam) Paint(reinterpret_cast<HDC>(Message.WParam));
-    } else {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(Wnd, &ps);
-        Paint(dc);
-        EndPaint(Wnd, &ps);
-    }
-    Message.Result = 0;
-}
-
 // The font the window class lays its items out with, so that the text fits where it measured.
 HGDIOBJ ControlFont(TWinControl* C) {
     auto f = reinterpret_cast<HFONT>(SendMessage(C->Handle(), WM_GETFONT, 0, 0));
     return f ? HGDIOBJ(f) : GetStockObject(DEFAULT_GUI_FONT);
-}
-
-// The text colour of a part: the style's, or with seFont off the control's own.
-TColor TextColor(bool StyleFont, TWinControl* C, TStyleFont Font) {
-    return StyleFont ? StyleServices()->GetStyleFontColor(Font) : C->Font()->Color();
 }
 
 TPoint MousePos(const TMessage& M) { return TPoint(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)); }
@@ -209,7 +184,7 @@ void TTabControlStyleHook::Paint(HDC DC) {
         if (selected && !buttons) content.Offset(0, -1);
         int saved = SaveDC(DC);
         IntersectClipRect(DC, clip.Left, clip.Top, clip.Right, clip.Bottom);
-        DrawTabContent(DC, h, i, content, look.Details, TextColor(StyleFont(), c, look.Font));
+        DrawTabContent(DC, h, i, content, look.Details, HookTextColor(StyleFont(), look.Font, c, enabled));
         if (selected && GetFocus() == h) {
             TRect f = row.Tabs[std::size_t(i)];
             f = TRect(f.Left + 3, f.Top + 3 - (buttons ? 0 : 2), f.Right - 3, f.Bottom - 3);
@@ -242,8 +217,7 @@ bool TTabControlStyleHook::HandleMessage(TMessage& Message) {
     switch (Message.Msg) {
     case WM_PAINT:
     case WM_PRINTCLIENT:
-        PaintMessage(h, Message, [&](HDC dc) { Paint(dc); });
-        return true;
+        return PaintHookMessage(h, Message, [&](HDC dc) { Paint(dc); });
     case WM_MOUSEMOVE: {
         int part = PartAt(MousePos(Message));
         if (part != FHot) {
@@ -337,7 +311,7 @@ void THeaderStyleHook::DrawHeaderSection(TCanvas* Canvas, const TRect& R, int In
                       : IsPressed ? sfHeaderSectionTextPressed
                       : hot       ? sfHeaderSectionTextHot
                                   : sfHeaderSectionTextNormal;
-    if (text.Right > text.Left) s->DrawText(dc, d, Text, text, TTextFormatFlags(flags), TextColor(StyleFont(), c, font));
+    if (text.Right > text.Left) s->DrawText(dc, d, Text, text, TTextFormatFlags(flags), HookTextColor(StyleFont(), font, c, enabled));
     RestoreDC(dc, saved);
 }
 
@@ -386,8 +360,7 @@ bool THeaderStyleHook::HandleMessage(TMessage& Message) {
     switch (Message.Msg) {
     case WM_PAINT:
     case WM_PRINTCLIENT:
-        PaintMessage(h, Message, [&](HDC dc) { Paint(dc); });
-        return true;
+        return PaintHookMessage(h, Message, [&](HDC dc) { Paint(dc); });
     case WM_ERASEBKGND:
         Message.Result = 1;
         return true;

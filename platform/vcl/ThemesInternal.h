@@ -1,6 +1,7 @@
 #pragma once
 // The parsed form of a style, shared by the style-file reader, the drawer and the services.
 #include "vcl/Themes.h"
+#include "win/WinUser.h"
 
 #include <map>
 #include <utility>
@@ -61,6 +62,34 @@ std::shared_ptr<const TStyleData> SystemStyleData();
 // Painting from recipes (ThemesDraw.cpp).
 bool DrawStyleElement(HDC DC, const TStyleData& Style, const TThemedElementDetails& Details, const TRect& R);
 std::string RecipeKeyOf(const TThemedElementDetails& Details);
+
+// Helpers the hooks of every control family share (ThemesHooks.cpp).
+// Fills R with C; a system colour counts as the system has it now.
+void FillSolid(HDC DC, const TRect& R, TColor C);
+// The colour of a part's text: the style's Font while seFont is on; with it off the control's
+// own font colour, and grey while the control is disabled, as the classic controls draw it.
+TColor HookTextColor(bool StyleFont, TStyleFont Font, TWinControl* Control, bool Enabled);
+// WM_PAINT and WM_PRINTCLIENT: Paint draws into the DC the message brings, or between BeginPaint
+// and EndPaint, which a paint that throws still reaches. A WM_PRINTCLIENT without a DC paints
+// nothing.
+template <class F> bool PaintHookMessage(HWND Wnd, TMessage& Message, F&& Paint) {
+    Message.Result = 0;
+    if (Message.WParam) {
+        Paint(reinterpret_cast<HDC>(Message.WParam));
+        return true;
+    }
+    if (Message.Msg == WM_PRINTCLIENT) return true;
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(Wnd, &ps);
+    try {
+        Paint(dc);
+    } catch (...) {
+        EndPaint(Wnd, &ps);
+        throw;
+    }
+    EndPaint(Wnd, &ps);
+    return true;
+}
 
 // The built-in hooks, (control class, hook class); each family registers its own.
 using TStyleHookList = std::vector<std::pair<TClass, TClass>>;

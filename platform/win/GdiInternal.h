@@ -71,6 +71,8 @@ struct TObj {
 // Registers, validates and frees handles; lookups of a stale handle answer null.
 void RegisterObj(TObj* o);
 void UnregisterObj(TObj* o);
+// Handles alive now, device contexts included; tests compare it around work that must not leak.
+std::size_t LiveObjectCount();
 TObj* LookupObj(const void* h, TKind k);
 TObj* LookupAny(const void* h);
 void Acquire(TObj* o);

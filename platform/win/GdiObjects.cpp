@@ -28,6 +28,11 @@ void UnregisterObj(TObj* o) {
     Live().erase(o);
 }
 
+std::size_t LiveObjectCount() {
+    std::lock_guard<std::mutex> g(GdiLock());
+    return Live().size();
+}
+
 TObj* LookupAny(const void* h) {
     if (!h) return nullptr;
     std::lock_guard<std::mutex> g(GdiLock());

@@ -1,0 +1,285 @@
+// The style hooks of every control family together: faults a user meets when switching styles,
+// turning single style elements off, or moving the mouse over controls that change state.
+#include "backend/Headless.h"
+#include "backend/TestDriver.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Controls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/ScrollBox.h"
+#include "vcl/StdButtons.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/StdEdits.h"
+#include "vcl/Themes.h"
+#include "vcl/ThemesInternal.h"
+#include "win/Backend.h"
+#include "win/CommCtrl.h"
+#include "win/GdiInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::uint32_t Rgb(TColor c) { return std::uint32_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); }
+
+int Distance(std::uint32_t A, std::uint32_t B) {
+    int d = 0;
+    for (int sh : {0, 8, 16}) d = std::max(d, std::abs(int(A >> sh & 0xFF) - int(B >> sh & 0xFF)));
+    return d;
+}
+
+struct HooksReviewTest : ::testing::Test {
+    THeadlessBackend Backend;
+    TTestDriver Driver{Backend};
+    std::unique_ptr<TCustomForm> Form;
+
+    void SetUp() override {
+        ResetApplication();
+        Driver.SetDispatch(&ApplicationDispatch);
+        TStyleManager::ResetForTesting();
+        Form.reset(TCustomForm::CreateNew(nullptr));
+        Form->SetBounds(20, 20, 560, 420);
+    }
+    void TearDown() override {
+        Form.reset();
+        TStyleManager::ResetForTesting();
+    }
+
+    template <class T> T* Add(int X, int Y, int W, int H, const String& Caption = u"") {
+        auto* c = new T(Form.get());
+        c->SetAlign(alNone); // a header control would take the top edge
+        c->SetParent(Form.get());
+        c->SetBounds(X, Y, W, H);
+        if (!Caption.empty()) c->SetCaption(Caption);
+        return c;
+    }
+    // Shown once its controls are in place, as a streamed form is.
+    void Show() {
+        Form->Show();
+        Driver.ProcessMessages();
+    }
+    void Style(const char16_t* Name) {
+        TStyleManager::SetStyle(Name);
+        Pump();
+    }
+    void Pump() {
+        Form->Repaint();
+        Driver.ProcessMessages();
+    }
+    // How many pixels of R in W are within 24 of Colour on every channel.
+    int CountNear(HWND W, const TRect& R, TColor Colour) {
+        int n = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x) n += Distance(Backend.Pixel(W, x, y), Rgb(Colour)) <= 24;
+        return n;
+    }
+
+    // One control of every family the hooks paint.
+    std::vector<TControl*> AddEveryFamily() {
+        std::vector<TControl*> all;
+        all.push_back(Add<TButton>(8, 8, 90, 26, u"Button"));
+        all.push_back(Add<TCheckBox>(8, 40, 100, 20, u"Check"));
+        all.push_back(Add<TRadioButton>(8, 64, 100, 20, u"Radio"));
+        all.push_back(Add<TGroupBox>(8, 90, 140, 60, u"Group"));
+        auto* panel = Add<TPanel>(8, 156, 140, 40, u"Panel");
+        panel->SetBorderStyle(bsSingle);
+        all.push_back(panel);
+        auto* text = Add<TStaticText>(8, 200, 100, 20, u"Static");
+        text->SetBorderStyle(sbsSingle);
+        all.push_back(text);
+        auto* bar = Add<TProgressBar>(8, 226, 140, 18);
+        bar->SetPosition(40);
+        all.push_back(bar);
+        auto* edit = Add<TEdit>(160, 8, 120, 22);
+        edit->SetText(u"Edit");
+        all.push_back(edit);
+        auto* memo = Add<TMemo>(160, 36, 120, 60);
+        memo->SetScrollBars(ssBoth);
+        all.push_back(memo);
+        auto* list = Add<TListBox>(160, 100, 120, 60);
+        for (int i = 0; i < 10; ++i) list->Items()->Add(u"Item");
+        all.push_back(list);
+        auto* combo = Add<TComboBox>(160, 166, 120, 22);
+        combo->Items()->Add(u"One");
+        combo->SetItemIndex(0);
+        all.push_back(combo);
+        all.push_back(Add<TScrollBar>(160, 196, 120, 17));
+        all.push_back(Add<TScrollBox>(160, 220, 120, 60));
+        auto* pages = Add<TPageControl>(300, 8, 240, 150);
+        for (const char16_t* caption : {u"One", u"Two"}) {
+            auto* sheet = new TTabSheet(Form.get());
+            sheet->SetPageControl(pages);
+            sheet->SetCaption(caption);
+        }
+        pages->SetActivePageIndex(0);
+        all.push_back(pages);
+        auto* header = Add<THeaderControl>(300, 170, 240, 22);
+        header->Sections()->Add()->SetText(u"Section");
+        all.push_back(header);
+        return all;
+    }
+};
+
+} // namespace
+
+// Painting every control under every kind of style, with each style element off alone, hands
+// back every pen, brush, font, region and device context it takes: the count of live handles
+// stays put once the caches the hooks keep on purpose are filled.
+TEST_F(HooksReviewTest, PaintingEveryFamilyLeaksNoGdiHandles) {
+    std::vector<TControl*> all = AddEveryFamily();
+    Show();
+    const TStyleElements full{seFont, seClient, seBorder};
+    const TStyleElements sets[] = {full, {seClient, seBorder}, {seFont, seBorder}, {seFont, seClient}};
+    auto paintAll = [&] {
+        for (const char16_t* style : {u"Carbon", u"Iceberg Classico", u"Windows"}) {
+            Style(style);
+            for (const TStyleElements& set : sets) {
+                for (TControl* c : all) c->SetStyleElements(set);
+                Pump();
+            }
+        }
+    };
+    paintAll();
+    std::size_t before = gdi::LiveObjectCount();
+    paintAll();
+    paintAll();
+    EXPECT_EQ(gdi::LiveObjectCount(), before);
+}
+
+// A disabled control whose style leaves the text colour to it (seFont off) shows grey text in
+// every family, as the classic controls do; its own font colour is for the enabled state.
+TEST_F(HooksReviewTest, DisabledTextIsGreyWithSeFontOffInEveryFamily) {
+    auto* button = Add<TButton>(8, 8, 120, 30, u"MMMMMM");
+    auto* pages = Add<TPageControl>(140, 8, 300, 120);
+    for (const char16_t* caption : {u"MMMMMM", u"WWWWWW"}) {
+        auto* sheet = new TTabSheet(Form.get());
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(caption);
+    }
+    pages->SetActivePageIndex(0);
+    auto* header = Add<THeaderControl>(8, 150, 300, 24);
+    header->Sections()->Add()->SetText(u"MMMMMM");
+    header->Sections()->Items(0)->SetWidth(150);
+    Show();
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        Style(style);
+        for (TWinControl* c : std::initializer_list<TWinControl*>{button, pages, header}) {
+            SCOPED_TRACE(UTF8Encode(c->ClassName()));
+            c->SetStyleElements({seClient, seBorder});
+            c->Font()->SetColor(clRed);
+            c->SetEnabled(false);
+            Pump();
+            RECT cr{};
+            GetClientRect(c->Handle(), &cr);
+            EXPECT_EQ(CountNear(c->Handle(), TRect(cr), clRed), 0);
+            EXPECT_GT(CountNear(c->Handle(), TRect(cr), TColor(ColorToRGB(clGrayText))), 5);
+        }
+    }
+}
+
+// What a switch of style or of one style element shows must be what a full repaint shows: no
+// control keeps pixels of the look before, client area or frame.
+TEST_F(HooksReviewTest, SwitchesLeaveNoStalePixels) {
+    std::vector<TControl*> all = AddEveryFamily();
+    Show();
+    static_cast<TWinControl*>(all.front())->SetFocus();
+    RECT cr{};
+    GetClientRect(Form->Handle(), &cr);
+    auto snapshot = [&] {
+        std::vector<std::uint32_t> v;
+        for (int y = 0; y < cr.Bottom; ++y)
+            for (int x = 0; x < cr.Right; ++x) v.push_back(Backend.Pixel(Form->Handle(), x, y));
+        return v;
+    };
+    auto expectFresh = [&](const char* Step) {
+        SCOPED_TRACE(Step);
+        Pump();
+        std::vector<std::uint32_t> shown = snapshot();
+        RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Driver.ProcessMessages();
+        std::vector<std::uint32_t> fresh = snapshot();
+        int stale = 0, firstX = -1, firstY = -1;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != fresh[i] && stale++ == 0) {
+                firstX = int(i % std::size_t(cr.Right));
+                firstY = int(i / std::size_t(cr.Right));
+            }
+        EXPECT_EQ(stale, 0) << "first at " << firstX << "," << firstY;
+    };
+    auto setAll = [&](TStyleElements Set) {
+        for (TControl* c : all) c->SetStyleElements(Set);
+    };
+    TStyleManager::SetStyle(u"Carbon");
+    expectFresh("Carbon");
+    setAll({seClient, seBorder});
+    expectFresh("seFont off");
+    setAll({seFont, seBorder});
+    expectFresh("seClient off");
+    setAll({seFont, seClient});
+    expectFresh("seBorder off");
+    setAll({seFont, seClient, seBorder});
+    expectFresh("all on again");
+    TStyleManager::SetStyle(u"Iceberg Classico");
+    expectFresh("Iceberg Classico");
+    TStyleManager::SetStyle(u"Windows");
+    expectFresh("Windows");
+}
+
+// A control disabled under the mouse and enabled again once the mouse has gone shows no hot
+// part, in every family that tracks one.
+TEST_F(HooksReviewTest, HotStateEndsWhenDisabledUnderTheMouse) {
+    auto* button = Add<TButton>(8, 8, 120, 30, u"Button");
+    auto* pages = Add<TPageControl>(140, 8, 300, 120);
+    for (const char16_t* caption : {u"One", u"Two"}) {
+        auto* sheet = new TTabSheet(Form.get());
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(caption);
+    }
+    pages->SetActivePageIndex(0);
+    auto* header = Add<THeaderControl>(8, 150, 300, 24);
+    header->Sections()->Add()->SetText(u"Section");
+    header->Sections()->Items(0)->SetWidth(150);
+    auto* bar = Add<TScrollBar>(8, 190, 200, 17);
+    Show();
+    Style(u"Carbon");
+    RECT tab{};
+    SendMessage(pages->Handle(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    struct TCase {
+        TWinControl* Control;
+        TPoint At;
+    } cases[] = {{button, {60, 15}}, {pages, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}}, {header, {40, 12}},
+        {bar, {8, 8}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(UTF8Encode(c.Control->ClassName()));
+        // The same cycle away from the mouse gives what the control shows at rest: a control
+        // disabled with the focus does not get it back.
+        c.Control->SetEnabled(false);
+        Pump();
+        c.Control->SetEnabled(true);
+        Pump();
+        RECT cr{};
+        GetClientRect(c.Control->Handle(), &cr);
+        std::vector<std::uint32_t> rest;
+        for (int y = 0; y < cr.Bottom; ++y)
+            for (int x = 0; x < cr.Right; ++x) rest.push_back(Backend.Pixel(c.Control->Handle(), x, y));
+        Driver.MoveTo(c.Control->Handle(), c.At.X, c.At.Y);
+        Pump();
+        c.Control->SetEnabled(false);
+        Driver.MoveTo(Form->Handle(), 500, 380);
+        Pump();
+        c.Control->SetEnabled(true);
+        Pump();
+        int differing = 0;
+        std::size_t i = 0;
+        for (int y = 0; y < cr.Bottom; ++y)
+            for (int x = 0; x < cr.Right; ++x) differing += Backend.Pixel(c.Control->Handle(), x, y) != rest[i++];
+        EXPECT_EQ(differing, 0);
+    }
+}
