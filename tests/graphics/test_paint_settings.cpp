@@ -4,6 +4,8 @@
 #include "graphics/QOZBevel.h"
 #include "graphics/QOZBitmapEffect.h"
 #include "graphics/QOZBmp.h"
+#include "graphics/QOZCont.h"
+#include "graphics/QOZImageList.h"
 #include "graphics/QOZFillObject.h"
 #include "graphics/QOZGradient.h"
 #include "rtl/Lists.h"
@@ -742,4 +744,17 @@ TEST(BitmapEffect, AlphaObjectFollowsItsImageList) {
     EXPECT_EQ(copy.ImageList(), nullptr);
     a.SetImageIndex(0);
     EXPECT_TRUE(a.IMLEmpty());
+}
+
+TEST(BitmapEffect, GlobalImageListStreamsByIdentifier) {
+    TSettingsHost src(nullptr);
+    TCustomImageList* global = QOZContainer->ImageList();
+    ASSERT_NE(global, nullptr);
+    src.Effect()->AlphaBlend()->SetImageList(global);
+    String text = ComponentToText(&src);
+    EXPECT_NE(U8(text).find("Effect.AlphaBlend.Internal"), std::string::npos) << U8(text);
+    EXPECT_EQ(U8(text).find("Effect.AlphaBlend.ImageList"), std::string::npos);
+    TSettingsHost dst(nullptr);
+    TextToComponent(text, &dst);
+    EXPECT_EQ(dst.Effect()->AlphaBlend()->ImageList(), global);
 }
