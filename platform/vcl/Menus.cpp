@@ -370,9 +370,10 @@ HMENU BuildMenu(TMenuItem* Parent, std::vector<TMenuItem*>& Items) {
     return h;
 }
 
+// Searched from the root down: Item may have been freed while the menu was open.
 bool InTree(TMenuItem* Root, TMenuItem* Item) {
-    for (TMenuItem* p = Item; p; p = p->Parent())
-        if (p == Root) return true;
+    for (int i = 0; i < Root->Count(); ++i)
+        if (Root->Items(i) == Item || InTree(Root->Items(i), Item)) return true;
     return false;
 }
 

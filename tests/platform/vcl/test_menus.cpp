@@ -2,6 +2,8 @@
 
 #include "vcl/Menus.h"
 
+#include <functional>
+
 using namespace ctltest;
 
 namespace {
@@ -154,6 +156,74 @@ TEST_F(TMenusTest, ContextMenuOfAControlPopsUpItsPopupMenu) {
     EXPECT_TRUE(log.empty());
     delete menu;
     EXPECT_EQ(panel->PopupMenu(), nullptr);
+}
+
+std::function<void(HWND)> gInMenu;
+void InMenuTimer(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    if (HWND w = TPopupMenu::ActivePopupWindow(); w && gInMenu) gInMenu(w);
+}
+
+// The menu shown is the window manager's, built from the visible items with their states; a
+// sub-item is chosen through its sub-menu.
+TEST_F(TMenusTest, PopupShowsTheItemsAsAWindowManagerMenu) {
+    TForm* form = NewForm(0, 0, 400, 300);
+    form->Show();
+    std::vector<std::string> log;
+    auto* menu = new TPopupMenu(form);
+    TMenuItem* open = Item(form, u"&Open", &log);
+    TMenuItem* off = Item(form, u"&Disabled", &log);
+    TMenuItem* hidden = Item(form, u"&Hidden", &log);
+    TMenuItem* radio = Item(form, u"&Radio", &log);
+    TMenuItem* more = Item(form, u"&More", &log);
+    TMenuItem* inner = Item(form, u"&Inner", &log);
+    open->SetShortCut(ShortCut('O', {ssCtrl}));
+    open->SetDefault(true);
+    off->SetEnabled(false);
+    hidden->SetVisible(false);
+    radio->SetRadioItem(true);
+    radio->SetChecked(true);
+    more->Add(inner);
+    for (TMenuItem* i : {open, Item(form, u"-"), off, hidden, radio, more}) menu->Items()->Add(i);
+    menu->SetAlignment(paRight);
+    menu->OnPopup = TNotifyEvent([](TObject*) { SetTimer(nullptr, 0, 10, &InMenuTimer); });
+    int looks = 0;
+    gInMenu = [&](HWND w) {
+        ++looks;
+        Char cls[16] = {};
+        GetClassName(w, cls, 16);
+        EXPECT_EQ(String(cls), u"#32768");
+        RECT wr{};
+        GetWindowRect(w, &wr);
+        EXPECT_EQ(wr.Right, 300); // right-aligned at the point
+        EXPECT_EQ(wr.Top, 100);
+        HMENU m = reinterpret_cast<HMENU>(SendMessage(w, MN_GETHMENU, 0, 0));
+        ASSERT_EQ(GetMenuItemCount(m), 5);
+        Char buf[32] = {};
+        GetMenuString(m, 0, buf, 32, MF_BYPOSITION);
+        EXPECT_EQ(String(buf), u"&Open\tCtrl+O");
+        const UINT want[] = {MF_DEFAULT, MF_SEPARATOR, MF_GRAYED, MF_CHECKED | MFT_RADIOCHECK, (1u << 8) | MF_POPUP};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(GetMenuState(m, UINT(i), MF_BYPOSITION), want[i]) << i;
+        WinInputKey('M', true); // opens More's sub-menu
+        WinInputKey('M', false);
+        WinInputKey('I', true);
+        WinInputKey('I', false);
+    };
+    menu->Popup(300, 100);
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"&Inner"}));
+    EXPECT_EQ(TPopupMenu::ActivePopupWindow(), nullptr);
+    // An item freed while the menu is open is not clicked.
+    log.clear();
+    gInMenu = [&](HWND) {
+        delete radio;
+        WinInputKey('R', true);
+        WinInputKey('R', false);
+        WinInputKey(VK_ESCAPE, true); // in case R chose nothing
+    };
+    menu->Popup(300, 100);
+    EXPECT_TRUE(log.empty());
+    gInMenu = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -278,6 +278,137 @@ TEST_F(MenuTest, StaysOnTheScreen) {
     EXPECT_EQ(seen.Bottom, screen.cy - 5);
 }
 
+// A sub-menu on Menu's last position: More opens Alpha (10), Beta (11) and a checked radio item.
+class SubMenuTest : public MenuTest {
+protected:
+    HMENU Sub = nullptr;
+    void SetUp() override {
+        MenuTest::SetUp();
+        Sub = CreatePopupMenu();
+        AppendMenu(Sub, MF_STRING, 10, u"&Alpha");
+        AppendMenu(Sub, MF_STRING, 11, u"&Beta");
+        AppendMenu(Sub, MF_STRING | MF_CHECKED | MFT_RADIOCHECK, 12, u"&Gamma");
+        ASSERT_TRUE(AppendMenu(Menu, MF_STRING | MF_POPUP, UINT_PTR(Sub), u"&More"));
+    }
+};
+
+TEST_F(SubMenuTest, KeyboardOpensAndClosesTheSubMenu) {
+    struct TCase {
+        const char* Name;
+        std::vector<UINT> Keys;
+        int Want;
+    } cases[] = {
+        {"accelerators down the cascade", {'M', 'B'}, 11},
+        {"right opens the selected sub-menu", {VK_END, VK_RIGHT, VK_DOWN, VK_RETURN}, 10},
+        {"left closes it again", {VK_END, VK_RETURN, VK_LEFT, VK_UP, VK_RETURN}, 4},
+        {"escape closes one level", {'M', VK_ESCAPE, 'X'}, 4},
+        {"alt closes every level", {'M', VK_MENU}, 0},
+        {"right on a plain item does nothing", {VK_HOME, VK_RIGHT, VK_RETURN}, 1},
+    };
+    for (const auto& c : cases) {
+        for (UINT vk : c.Keys) Keys({vk});
+        EXPECT_EQ(Track(), c.Want) << c.Name;
+        Pump();
+        EXPECT_EQ(FindWindow(u"#32768", nullptr), nullptr) << c.Name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.Name;
+    }
+}
+
+TEST_F(SubMenuTest, MouseOpensTheSubMenuBesideItsItem) {
+    struct TCase {
+        const char* Name;
+        int Target; // after opening More: 0/1 an item of the sub-menu, 3 Save on the menu, -1 outside
+        int Want;
+    } cases[] = {
+        {"an item of the sub-menu", 1, 11},
+        {"an item of the menu it came from", 3, 3},
+        {"outside both", -1, 0},
+    };
+    for (const auto& c : cases) {
+        RECT more{};
+        WhileMenuOpen({[&](HWND, HMENU m) {
+                           ASSERT_TRUE(GetMenuItemRect(nullptr, m, 5, &more));
+                           ClickAt(Center(more));
+                       },
+                       [&](HWND, HMENU) {
+                           RECT r{}, first{};
+                           ASSERT_TRUE(GetMenuItemRect(nullptr, Sub, 0, &first)); // shown now
+                           EXPECT_GE(first.Left, more.Right);
+                           EXPECT_LT(std::abs(first.Top - more.Top), 8);
+                           if (c.Target < 0) {
+                               ClickAt(POINT{5, 5});
+                           } else {
+                               GetMenuItemRect(nullptr, c.Target == 3 ? Menu : Sub, UINT(c.Target), &r);
+                               ClickAt(Center(r));
+                           }
+                           Keys({VK_ESCAPE, VK_ESCAPE}); // ends the cases the click did not
+                       }});
+        EXPECT_EQ(Track(), c.Want) << c.Name;
+        Pump();
+        EXPECT_EQ(FindWindow(u"#32768", nullptr), nullptr) << c.Name;
+    }
+}
+
+TEST_F(SubMenuTest, QueriesDefaultItemAndOwnership) {
+    EXPECT_EQ(GetSubMenu(Menu, 5), Sub);
+    EXPECT_EQ(GetSubMenu(Menu, 0), nullptr);
+    EXPECT_EQ(GetMenuItemID(Menu, 5), UINT(-1));
+    EXPECT_EQ(GetMenuState(Menu, 5, MF_BYPOSITION), (3u << 8) | MF_POPUP);
+    EXPECT_EQ(GetMenuState(Menu, 12, MF_BYCOMMAND), MF_CHECKED | MFT_RADIOCHECK); // found in the sub-menu
+    // A sub-menu belongs to one menu, and a menu never holds itself.
+    HMENU other = CreatePopupMenu();
+    EXPECT_FALSE(AppendMenu(other, MF_POPUP, UINT_PTR(Sub), u"again"));
+    EXPECT_FALSE(AppendMenu(Sub, MF_POPUP, UINT_PTR(Menu), u"loop"));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(AppendMenu(Menu, MF_POPUP, UINT_PTR(99), u"bad"));
+    DestroyMenu(other);
+    // One default item.
+    EXPECT_EQ(GetMenuDefaultItem(Menu, FALSE, 0), UINT(-1));
+    EXPECT_TRUE(SetMenuDefaultItem(Menu, 1, FALSE));
+    EXPECT_EQ(GetMenuDefaultItem(Menu, TRUE, 0), 0u);
+    EXPECT_TRUE(SetMenuDefaultItem(Menu, 4, TRUE));
+    EXPECT_EQ(GetMenuDefaultItem(Menu, FALSE, 0), 4u);
+    EXPECT_EQ(GetMenuState(Menu, 1, MF_BYCOMMAND), 0u);
+    EXPECT_EQ(GetMenuState(Menu, 4, MF_BYPOSITION), MF_DEFAULT);
+    EXPECT_FALSE(SetMenuDefaultItem(Menu, 1, TRUE)); // a separator
+    EXPECT_FALSE(SetMenuDefaultItem(Menu, 77, FALSE));
+    EXPECT_TRUE(SetMenuDefaultItem(Menu, UINT(-1), FALSE));
+    EXPECT_EQ(GetMenuDefaultItem(Menu, FALSE, 0), UINT(-1));
+    // Destroying a menu destroys its sub-menus.
+    EXPECT_TRUE(DestroyMenu(Menu));
+    Menu = nullptr;
+    EXPECT_EQ(GetMenuItemCount(Sub), -1);
+}
+
+// The default item's caption is bold: more of it is inked than of the same caption plain.
+TEST_F(MenuTest, TheDefaultItemIsDrawnBold) {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, 1, u"Wide Words");
+    AppendMenu(m, MF_STRING, 2, u"Wide Words");
+    SetMenuDefaultItem(m, 2, FALSE);
+    int ink[2] = {0, 0};
+    WhileMenuOpen([&](HWND w, HMENU) {
+        UpdateWindow(w);
+        HDC dc = GetDC(w);
+        for (int i = 0; i < 2; ++i) {
+            RECT r{};
+            GetMenuItemRect(nullptr, m, UINT(i), &r);
+            MapWindowPoints(HWND_DESKTOP, w, reinterpret_cast<POINT*>(&r), 2);
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x) {
+                    COLORREF c = GetPixel(dc, x, y);
+                    ink[i] += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300; // dark text on the light menu
+                }
+        }
+        ReleaseDC(w, dc);
+        Keys({VK_ESCAPE});
+    });
+    TrackPopupMenu(m, TPM_RETURNCMD, 120, 120, 0, Form, nullptr);
+    DestroyMenu(m);
+    EXPECT_GT(ink[0], 10);
+    EXPECT_GT(ink[1], ink[0] + ink[0] / 10);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The EDIT class's own context menu.
 class EditMenuTest : public WmTest {
