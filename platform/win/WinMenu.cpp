@@ -1,7 +1,7 @@
 // Popup menus: items kept per HMENU, shown by TrackPopupMenu in a top-level popup window that
 // never takes the activation, drawn in the classic look (raised frame, menu colours, etched
-// separators, embossed disabled captions) with the geometry of the component library's popup
-// menus, so both kinds look alike.
+// separators, embossed disabled captions). The component library's popup menus are shown
+// through here too, so a style's paint hook reaches every menu.
 
 #include "win/WinMenu.h"
 #include "win/Backend.h"
