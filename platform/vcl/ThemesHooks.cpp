@@ -251,22 +251,19 @@ bool THintWindowStyleHook::HandleMessage(TMessage& Message) {
     }
     if (Message.Msg != WM_PAINT || !StyleClient() || !c->HandleAllocated()) return false;
     HWND wnd = c->Handle();
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(wnd, &ps);
-    RECT r{};
-    GetClientRect(wnd, &r);
-    TCustomStyleServices* s = StyleServices();
-    TThemedElementDetails d = s->GetElementDetails(thHintNormal);
-    s->DrawElement(dc, d, r);
-    HGDIOBJ oldFont = SelectObject(dc, c->Font()->Handle());
-    TRect text(r.Left + 2, r.Top + 1, r.Right - 2, r.Bottom - 1);
-    // With seFont off the control's own font colour stands.
-    TColor color = StyleFont() ? s->GetSystemColor(TColor(0xFF000000u | COLOR_INFOTEXT)) : c->Font()->Color();
-    s->DrawText(dc, d, c->Caption(), text, TTextFormatFlags(DT_LEFT | DT_WORDBREAK | DT_NOPREFIX), color);
-    SelectObject(dc, oldFont);
-    EndPaint(wnd, &ps);
-    Message.Result = 0;
-    return true;
+    return PaintHookMessage(wnd, Message, [&](HDC dc) {
+        RECT r{};
+        GetClientRect(wnd, &r);
+        TCustomStyleServices* s = StyleServices();
+        TThemedElementDetails d = s->GetElementDetails(thHintNormal);
+        s->DrawElement(dc, d, r);
+        HGDIOBJ oldFont = SelectObject(dc, c->Font()->Handle());
+        TRect text(r.Left + 2, r.Top + 1, r.Right - 2, r.Bottom - 1);
+        // With seFont off the control's own font colour stands.
+        TColor color = StyleFont() ? s->GetSystemColor(TColor(0xFF000000u | COLOR_INFOTEXT)) : c->Font()->Color();
+        s->DrawText(dc, d, c->Caption(), text, TTextFormatFlags(DT_LEFT | DT_WORDBREAK | DT_NOPREFIX), color);
+        SelectObject(dc, oldFont);
+    });
 }
 
 bool TStyleEngine::HandleMessage(TWinControl* Control, TMessage& Message) {

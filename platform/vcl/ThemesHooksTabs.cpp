@@ -320,9 +320,11 @@ void THeaderStyleHook::Paint(HDC DC) {
     HWND h = c->Handle();
     RECT cr{};
     GetClientRect(h, &cr);
+    // A canvas let go of its DC leaves stock objects selected: the DC gets back the caller's.
+    int saved = SaveDC(DC);
     TCanvas canvas;
     canvas.SetHandle(DC);
-    HGDIOBJ oldFont = SelectObject(DC, ControlFont(c));
+    SelectObject(DC, ControlFont(c));
     DrawHeaderSection(&canvas, TRect(cr), -1, String(), false, true, false);
     int n = int(SendMessage(h, HDM_GETITEMCOUNT, 0, 0));
     std::vector<int> order(std::size_t(std::max(n, 0)));
@@ -347,8 +349,8 @@ void THeaderStyleHook::Paint(HDC DC) {
         int x = FDropPos < int(rects.size()) ? rects[std::size_t(FDropPos)].Left : rects.back().Right;
         FillSolid(DC, TRect(x - 1, cr.Top, x + 1, cr.Bottom), StyleServices()->GetSystemColor(clHighlight));
     }
-    SelectObject(DC, oldFont);
     canvas.SetHandle(nullptr);
+    RestoreDC(DC, saved);
 }
 
 bool THeaderStyleHook::HandleMessage(TMessage& Message) {

@@ -283,3 +283,41 @@ TEST_F(HooksReviewTest, HotStateEndsWhenDisabledUnderTheMouse) {
         EXPECT_EQ(differing, 0);
     }
 }
+
+// Printing a control into a caller's DC leaves the DC as it came: the font, brush and pen the
+// caller had selected are still selected afterwards, whatever the style elements.
+TEST_F(HooksReviewTest, PrintingIntoADcLeavesItsObjectsSelected) {
+    std::vector<TControl*> all = AddEveryFamily();
+    Show();
+    Style(u"Carbon");
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 300, 200);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
+    HGDIOBJ oldFont = SelectObject(dc, font), oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+    const TStyleElements sets[] = {{seFont, seClient, seBorder}, {seClient, seBorder}, {seFont, seBorder}, {seFont, seClient}};
+    for (const TStyleElements& set : sets) {
+        for (TControl* c : all) {
+            auto* w = static_cast<TWinControl*>(c);
+            SCOPED_TRACE(UTF8Encode(w->ClassName()));
+            w->SetStyleElements(set);
+            SendMessage(w->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(font));
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), HGDIOBJ(brush));
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), HGDIOBJ(pen));
+        }
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBmp);
+    DeleteObject(font);
+    DeleteObject(brush);
+    DeleteObject(pen);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
