@@ -197,7 +197,11 @@ int TCustomStyleServices::ScrollBarSize() const { return FData->ScrollBarSize; }
 bool TCustomStyleServices::DrawElement(HDC DC, const TThemedElementDetails& Details, const TRect& R, const TRect* ClipRect, int) const {
     if (!DC) return false;
     int saved = SaveDC(DC);
-    if (ClipRect) IntersectClipRect(DC, ClipRect->Left, ClipRect->Top, ClipRect->Right, ClipRect->Bottom);
+    // The shapes keep fixed margins, corners and glyph sizes, and a tab's foot runs on into the
+    // pane: without a clip of the caller's they stay inside R, however small, and off the
+    // neighbours.
+    const TRect& clip = ClipRect ? *ClipRect : R;
+    IntersectClipRect(DC, clip.Left, clip.Top, clip.Right, clip.Bottom);
     bool ok = DrawStyleElement(DC, *FData, Details, R);
     RestoreDC(DC, saved);
     return ok;

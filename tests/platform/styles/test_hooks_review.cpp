@@ -247,6 +247,8 @@ TEST_F(HooksReviewTest, HotStateEndsWhenDisabledUnderTheMouse) {
     header->Sections()->Add()->SetText(u"Section");
     header->Sections()->Items(0)->SetWidth(150);
     auto* bar = Add<TScrollBar>(8, 190, 200, 17);
+    auto* edit = Add<TEdit>(8, 220, 120, 22);
+    auto* combo = Add<TComboBox>(140, 220, 120, 22);
     Show();
     Style(u"Carbon");
     RECT tab{};
@@ -255,7 +257,7 @@ TEST_F(HooksReviewTest, HotStateEndsWhenDisabledUnderTheMouse) {
         TWinControl* Control;
         TPoint At;
     } cases[] = {{button, {60, 15}}, {pages, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}}, {header, {40, 12}},
-        {bar, {8, 8}}};
+        {bar, {8, 8}}, {edit, {30, 10}}, {combo, {30, 10}}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(UTF8Encode(c.Control->ClassName()));
         // The same cycle away from the mouse gives what the control shows at rest: a control
@@ -264,23 +266,25 @@ TEST_F(HooksReviewTest, HotStateEndsWhenDisabledUnderTheMouse) {
         Pump();
         c.Control->SetEnabled(true);
         Pump();
-        RECT cr{};
-        GetClientRect(c.Control->Handle(), &cr);
-        std::vector<std::uint32_t> rest;
-        for (int y = 0; y < cr.Bottom; ++y)
-            for (int x = 0; x < cr.Right; ++x) rest.push_back(Backend.Pixel(c.Control->Handle(), x, y));
+        // The control's whole window, frame included, as the form shows it.
+        TRect wr = c.Control->BoundsRect();
+        auto shown = [&] {
+            std::vector<std::uint32_t> v;
+            for (int y = wr.Top; y < wr.Bottom; ++y)
+                for (int x = wr.Left; x < wr.Right; ++x) v.push_back(Backend.Pixel(Form->Handle(), x, y));
+            return v;
+        };
+        std::vector<std::uint32_t> rest = shown();
         Driver.MoveTo(c.Control->Handle(), c.At.X, c.At.Y);
         Pump();
+        EXPECT_NE(shown(), rest); // hot
         c.Control->SetEnabled(false);
         Driver.MoveTo(Form->Handle(), 500, 380);
         Pump();
         c.Control->SetEnabled(true);
         Pump();
-        int differing = 0;
-        std::size_t i = 0;
-        for (int y = 0; y < cr.Bottom; ++y)
-            for (int x = 0; x < cr.Right; ++x) differing += Backend.Pixel(c.Control->Handle(), x, y) != rest[i++];
-        EXPECT_EQ(differing, 0);
+        std::vector<std::uint32_t> after = shown();
+        EXPECT_EQ(std::mismatch(after.begin(), after.end(), rest.begin()).first - after.begin(), std::ptrdiff_t(after.size()));
     }
 }
 
@@ -318,6 +322,70 @@ TEST_F(HooksReviewTest, PrintingIntoADcLeavesItsObjectsSelected) {
     DeleteObject(font);
     DeleteObject(brush);
     DeleteObject(pen);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
+// The mouse going from a tab straight into the page below it leaves no tab hot.
+TEST_F(HooksReviewTest, TabHotStateEndsWhenTheMouseEntersThePage) {
+    auto* pages = Add<TPageControl>(8, 8, 300, 160);
+    for (const char16_t* caption : {u"One", u"Two"}) {
+        auto* sheet = new TTabSheet(Form.get());
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(caption);
+    }
+    pages->SetActivePageIndex(0);
+    Show();
+    Style(u"Carbon");
+    RECT tab{};
+    SendMessage(pages->Handle(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    TPoint probe(tab.Left + 4, tab.Bottom - 3);
+    std::uint32_t rest = Backend.Pixel(pages->Handle(), probe.X, probe.Y);
+    Driver.MoveTo(pages->Handle(), (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+    Pump();
+    ASSERT_NE(Backend.Pixel(pages->Handle(), probe.X, probe.Y), rest);
+    Driver.MoveTo(pages->Pages(0)->Handle(), 60, 60);
+    Pump();
+    EXPECT_EQ(Backend.Pixel(pages->Handle(), probe.X, probe.Y), rest);
+}
+
+// Every element of every family stays inside the rectangle it is given, however small a control
+// makes it: nothing lands on the neighbours.
+TEST_F(HooksReviewTest, ElementsPaintOnlyInsideTheirRectangle) {
+    constexpr int kSide = 48, kAt = 20;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kSide;
+    bi.bmiHeader.biHeight = -kSide;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(bmp && bits);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    auto* px = static_cast<std::uint32_t*>(bits);
+    const std::uint32_t kMark = 0x00123456;
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
+        TStyleManager::SetStyle(style);
+        TCustomStyleServices* s = StyleServices();
+        for (int e = teButton; e <= teToggleSwitch; ++e)
+            for (int ord = 1; ord < ElementMemberCount(TThemedElement(e)); ++ord)
+                for (TSize size : {TSize{1, 1}, TSize{3, 3}, TSize{6, 5}, TSize{13, 9}}) {
+                    std::fill(px, px + kSide * kSide, kMark);
+                    TThemedElementDetails d = ElementDetailsOfOrdinal(TThemedElement(e), ord);
+                    TRect r(kAt, kAt, kAt + size.cx, kAt + size.cy);
+                    s->DrawElement(dc, d, r);
+                    GdiFlush();
+                    int outside = 0;
+                    for (int y = 0; y < kSide; ++y)
+                        for (int x = 0; x < kSide; ++x)
+                            outside += !r.Contains(TPoint(x, y)) && (px[y * kSide + x] & 0xFFFFFF) != kMark;
+                    EXPECT_EQ(outside, 0) << UTF8Encode(style) << " element " << e << " part " << d.Part << " state "
+                                          << d.State << " in " << size.cx << "x" << size.cy;
+                }
+    }
+    SelectObject(dc, old);
     DeleteObject(bmp);
     DeleteDC(dc);
 }
