@@ -2,6 +2,7 @@
 // manager's own timer.
 
 #include "WndInternal.h"
+#include "win/WinGdi.h"
 
 using namespace wm;
 
@@ -73,6 +74,12 @@ BOOL CreateCaret(HWND h, HBITMAP bmp, int width, int height) {
     TCaret& c = C();
     c.Owner = w;
     c.Bitmap = bmp != nullptr;
+    // A real bitmap gives the caret its size; (HBITMAP)1 is the gray caret of the given size.
+    BITMAP info{};
+    if (bmp && bmp != reinterpret_cast<HBITMAP>(1) && GetObject(bmp, sizeof(info), &info)) {
+        width = info.bmWidth;
+        height = info.bmHeight;
+    }
     if (!width) SystemParametersInfo(SPI_GETCARETWIDTH, 0, &width, 0);
     c.Width = width > 0 ? width : 1;
     c.Height = height > 0 ? height : Metric(SM_CYBORDER);

@@ -58,6 +58,14 @@ TEST_F(WmTest, CaretShowsBlinksAndNests) {
     ShowCaret(h);
     EXPECT_TRUE(GetCaretState().Bitmap);
     EXPECT_NE(Backend.Pixel(h, 0, 0), Backend.Pixel(h, 1, 0));
+    // A real bitmap's size wins over the size arguments.
+    HDC screen = GetDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 5, 7);
+    ReleaseDC(nullptr, screen);
+    CreateCaret(h, bmp, 1, 1);
+    EXPECT_EQ(GetCaretState().Rect, Bounds(0, 0, 5, 7));
+    EXPECT_TRUE(GetCaretState().Bitmap);
+    DeleteObject(bmp);
     DestroyWindow(h);
     EXPECT_EQ(GetCaretState().Owner, nullptr);
 }
