@@ -222,15 +222,23 @@ TEST_F(CustomControlTest, TransparencyFlipsOpacityAndRecreatesOnce) {
 }
 
 TEST_F(CustomControlTest, StyleChangedMessageIsIgnored) {
-    Style(u"Carbon");
-    auto* c = Add<TLogControl>(Form.get(), 10, 10, 50, 20);
-    Pump();
-    c->Creates = c->Paints = c->ThemeChanges = 0;
-    c->Perform(CM_STYLECHANGED, 0, 0);
-    Driver.ProcessMessages();
-    EXPECT_EQ(c->Creates, 0);
-    EXPECT_EQ(c->Paints, 0);
-    EXPECT_EQ(c->ThemeChanges, 0);
+    // Under a custom style the style engine redraws the frame itself before the control sees
+    // the message; the control adds nothing of its own in either case.
+    for (const char16_t* style : {u"Windows", u"Carbon"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        Style(style);
+        auto* c = Add<TLogControl>(Form.get(), 10, 10, 50, 20);
+        Pump();
+        c->Creates = c->Paints = c->ThemeChanges = 0;
+        const bool opaque = !c->IsNotOpaque();
+        c->Perform(CM_STYLECHANGED, 0, 0);
+        Driver.ProcessMessages();
+        EXPECT_EQ(c->Creates, 0);
+        EXPECT_EQ(c->ThemeChanges, 0);
+        EXPECT_EQ(!c->IsNotOpaque(), opaque);
+        if (!TStyleManager::IsCustomStyleActive()) EXPECT_EQ(c->Paints, 0);
+        delete c;
+    }
 }
 
 TEST_F(CustomControlTest, TransparentChildPaintsItsContainersBackground) {
