@@ -10,7 +10,11 @@
 
 class TChangeLink;
 class TCustomImageList;
+class TFont;
+class TQOZ3DCaption;
+class TQOZBevel;
 class TQOZBitmapEffectObject;
+class TQOZFillObject;
 
 class TQOZCustomControl : public TQOZBaseCustomControl, public IQOZBackground, public IQOZControlPosSize {
     DECLARE_CLASS(TQOZCustomControl, TQOZBaseCustomControl)
@@ -68,6 +72,13 @@ public:
     void SetFlat(bool Value);
     bool MouseAbove() const { return FMouseAbove; }
     void ForceMouseAbove() { FMouseAbove = true; }
+    // Paint sources: what the control paints with. Without a face controller these are the
+    // control's own settings, or none where it has no such setting.
+    virtual TFont* GetFont() { return Font(); }
+    virtual TQOZ3DCaption* GetFont3D() { return nullptr; }
+    virtual bool GetCtlXP() { return FThemeMode == ttmPlatform; }
+    virtual TQOZFillObject* GetFillObject() { return nullptr; }
+    virtual TQOZBevel* GetBevel() { return nullptr; }
     virtual bool GetBorderCtl3D() { return Ctl3D(); }
     virtual bool GetReadOnly() { return false; }
     virtual void DrawThemeBevel(TQOZThemeMode Mode, TCanvas* Canvas, const TRect& Rect);
