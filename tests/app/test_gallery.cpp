@@ -392,3 +392,49 @@ TEST_F(TGalleryTest, EachChosenStyleFillsThePageWithItsFace) {
 }
 
 } // namespace
+
+// What the user sees after each switch and each style change is what a full repaint of the
+// window shows: no control keeps pixels of the look before.
+TEST_F(TGalleryTest, SwitchesAndStyleChangesLeaveNoStalePixels) {
+    Form3->Show();
+    Driver.ProcessMessages();
+    RECT cr{};
+    GetClientRect(Form3->Handle(), &cr);
+    auto snapshot = [&] {
+        std::vector<std::uint32_t> v;
+        for (int y = 0; y < cr.Bottom; y += 1)
+            for (int x = 0; x < cr.Right; x += 1) v.push_back(Backend.Pixel(Form3->Handle(), x, y));
+        return v;
+    };
+    auto expectFresh = [&](const std::string& Step) {
+        Driver.ProcessMessages();
+        std::vector<std::uint32_t> shown = snapshot();
+        RedrawWindow(Form3->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Driver.ProcessMessages();
+        std::vector<std::uint32_t> fresh = snapshot();
+        std::size_t stale = 0, first = shown.size();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != fresh[i] && stale++ == 0) first = i;
+        EXPECT_EQ(stale, 0u) << Step << ": first at " << first % std::size_t(cr.Right) << "," << first / std::size_t(cr.Right);
+    };
+    auto click = [&](TCheckBox* b) {
+        Driver.Click(b->Handle(), 6, b->Height() / 2);
+        Driver.ProcessMessages();
+    };
+    for (TTabSheet* page : {Form3->TabSheet1, Form3->TabSheet2}) {
+        Form3->PageControl1->SetActivePage(page);
+        const std::string on = UTF8Encode(page->Name());
+        expectFresh(on);
+        for (TCheckBox* box : {Form3->CheckBox2, Form3->CheckBox3, Form3->CheckBox4}) {
+            click(box);
+            expectFresh(on + " " + UTF8Encode(box->Caption()) + " off");
+            click(box);
+            expectFresh(on + " " + UTF8Encode(box->Caption()) + " on");
+        }
+    }
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico", u"Windows"}) {
+        Form3->ComboBox1->SetItemIndex(Form3->ComboBox1->Items()->IndexOf(style));
+        Form3->ComboBox1Change(Form3->ComboBox1);
+        expectFresh(UTF8Encode(style));
+    }
+}
