@@ -71,11 +71,23 @@ void FillSolid(HDC DC, const TRect& R, TColor C);
 TColor HookTextColor(bool StyleFont, TStyleFont Font, TWinControl* Control, bool Enabled);
 // WM_PAINT and WM_PRINTCLIENT: Paint draws into the DC the message brings, or between BeginPaint
 // and EndPaint, which a paint that throws still reaches. A WM_PRINTCLIENT without a DC paints
-// nothing.
+// nothing. A DC the caller brings may hold more than this window: the paint stays inside the
+// client area and the DC's state is given back as it came.
 template <class F> bool PaintHookMessage(HWND Wnd, TMessage& Message, F&& Paint) {
     Message.Result = 0;
     if (Message.WParam) {
-        Paint(reinterpret_cast<HDC>(Message.WParam));
+        HDC dc = reinterpret_cast<HDC>(Message.WParam);
+        RECT cr{};
+        GetClientRect(Wnd, &cr);
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, cr.Left, cr.Top, cr.Right, cr.Bottom);
+        try {
+            Paint(dc);
+        } catch (...) {
+            RestoreDC(dc, saved);
+            throw;
+        }
+        RestoreDC(dc, saved);
         return true;
     }
     if (Message.Msg == WM_PRINTCLIENT) return true;

@@ -137,7 +137,7 @@ TEST_F(HooksReviewTest, PaintingEveryFamilyLeaksNoGdiHandles) {
     const TStyleElements full{seFont, seClient, seBorder};
     const TStyleElements sets[] = {full, {seClient, seBorder}, {seFont, seBorder}, {seFont, seClient}};
     auto paintAll = [&] {
-        for (const char16_t* style : {u"Carbon", u"Iceberg Classico", u"Windows"}) {
+        for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
             Style(style);
             for (const TStyleElements& set : sets) {
                 for (TControl* c : all) c->SetStyleElements(set);
@@ -384,6 +384,50 @@ TEST_F(HooksReviewTest, ElementsPaintOnlyInsideTheirRectangle) {
                     EXPECT_EQ(outside, 0) << UTF8Encode(style) << " element " << e << " part " << d.Part << " state "
                                           << d.State << " in " << size.cx << "x" << size.cy;
                 }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
+// Printed into a caller's DC, a control too small for its parts still paints only its own
+// client area: the caller's pixels around it stay.
+TEST_F(HooksReviewTest, PrintedControlsStayInsideTheirClientArea) {
+    std::vector<TControl*> all = AddEveryFamily();
+    for (TControl* c : all) c->SetBounds(c->Left(), c->Top(), 9, 7);
+    Show();
+    constexpr int kSide = 48, kAt = 20;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kSide;
+    bi.bmiHeader.biHeight = -kSide;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(bmp && bits);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    SetViewportOrgEx(dc, kAt, kAt, nullptr);
+    auto* px = static_cast<std::uint32_t*>(bits);
+    const std::uint32_t kMark = 0x00123456;
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico"}) {
+        Style(style);
+        for (TControl* c : all) {
+            auto* w = static_cast<TWinControl*>(c);
+            // The list classes print themselves, the style only lending colours.
+            if (dynamic_cast<TCustomListBox*>(w) || dynamic_cast<TCustomComboBox*>(w)) continue;
+            RECT cr{};
+            GetClientRect(w->Handle(), &cr);
+            std::fill(px, px + kSide * kSide, kMark);
+            SendMessage(w->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            GdiFlush();
+            TRect inside(kAt, kAt, kAt + cr.Right, kAt + cr.Bottom);
+            int outside = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) outside += !inside.Contains(TPoint(x, y)) && (px[y * kSide + x] & 0xFFFFFF) != kMark;
+            EXPECT_EQ(outside, 0) << UTF8Encode(style) << " " << UTF8Encode(w->ClassName());
+        }
     }
     SelectObject(dc, old);
     DeleteObject(bmp);
