@@ -511,7 +511,13 @@ void NotifyForms() {
     std::vector<TCustomForm*> forms;
     for (int i = 0; i < Screen->CustomFormCount(); ++i) forms.push_back(Screen->CustomForms(i));
     for (TCustomForm* f : forms) {
-        if (f->StyleElements().Empty()) continue;
+        if (f->StyleElements().Empty()) {
+            // The form keeps its own look, but its controls are styled by their own elements:
+            // they show the new style at once, frames included.
+            if (f->HandleAllocated())
+                RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            continue;
+        }
         if (f->HandleAllocated()) f->RecreateWnd();
         SendStyleChanged(f);
         if (f->HandleAllocated()) f->Invalidate();

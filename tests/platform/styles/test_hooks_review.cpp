@@ -433,3 +433,28 @@ TEST_F(HooksReviewTest, PrintedControlsStayInsideTheirClientArea) {
     DeleteObject(bmp);
     DeleteDC(dc);
 }
+
+// A form that keeps its own frame and background (no style elements of its own) still holds
+// styled controls: they take each new style at once too.
+TEST_F(HooksReviewTest, ControlsOfAnUnstyledFormFollowTheStyle) {
+    Form->SetStyleElements({});
+    auto* button = Add<TButton>(8, 8, 120, 30, u"Button");
+    auto* edit = Add<TEdit>(8, 50, 120, 22);
+    Show();
+    for (const char16_t* style : {u"Carbon", u"Iceberg Classico", u"Windows"}) {
+        SCOPED_TRACE(UTF8Encode(style));
+        TStyleManager::SetStyle(style);
+        Driver.ProcessMessages();
+        for (TWinControl* c : std::initializer_list<TWinControl*>{button, edit}) {
+            TRect r = c->BoundsRect();
+            std::vector<std::uint32_t> shown, fresh;
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x) shown.push_back(Backend.Pixel(Form->Handle(), x, y));
+            RedrawWindow(c->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+            Driver.ProcessMessages();
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x) fresh.push_back(Backend.Pixel(Form->Handle(), x, y));
+            EXPECT_EQ(shown, fresh) << UTF8Encode(c->ClassName());
+        }
+    }
+}
