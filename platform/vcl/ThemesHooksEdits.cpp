@@ -285,6 +285,24 @@ struct TScrollingHookAccess {
     static bool StyleBorder(TScrollingStyleHook* H) { return H->StyleBorder(); }
     static bool StyleClient(TStyleHook* H) { return H->Control()->StyleElements().Contains(seClient); }
     static bool StyleFont(TStyleHook* H) { return H->Control()->StyleElements().Contains(seFont); }
+
+    // A text field's WM_CTLCOLOR* answer: the control's own first, the style's colours over it.
+    static bool AnswerFieldColors(TScrollingStyleHook* H, TMessage& M, const TFieldColors& F) {
+        if (!H->CallDefault(M)) return true;
+        TWinControl* c = H->Control();
+        bool enabled = IsWindowEnabled(c->Handle()) != 0;
+        M.Result = FieldColors(reinterpret_cast<HDC>(M.WParam), c, StyleFont(H), StyleClient(H), enabled, F);
+        return true;
+    }
+    // A text field's WM_PAINT: the class paints while the style lends it the field's colours.
+    static bool PaintField(TScrollingStyleHook* H, TMessage& M, const TFieldColors& F) {
+        TWinControl* c = H->Control();
+        bool enabled = IsWindowEnabled(c->Handle()) != 0;
+        TLentColors lent = FieldLoan(c, StyleFont(H), StyleClient(H), enabled, F);
+        TLendScope scope(lent);
+        H->CallDefault(M);
+        return true;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -477,19 +495,8 @@ bool TEditStyleHook::HandleMessage(TMessage& Message) {
     if (!c->HandleAllocated() || (!StyleFont() && !StyleClient())) return false;
     switch (Message.Msg) {
     case CN_CTLCOLOREDIT:
-    case CN_CTLCOLORSTATIC: {
-        if (!CallDefault(Message)) return true;
-        bool enabled = IsWindowEnabled(c->Handle()) != 0;
-        Message.Result = FieldColors(reinterpret_cast<HDC>(Message.WParam), c, StyleFont(), StyleClient(), enabled, kEditColors);
-        return true;
-    }
-    case WM_PAINT: {
-        bool enabled = IsWindowEnabled(c->Handle()) != 0;
-        TLentColors lent = FieldLoan(c, StyleFont(), StyleClient(), enabled, kEditColors);
-        TLendScope scope(lent);
-        CallDefault(Message);
-        return true;
-    }
+    case CN_CTLCOLORSTATIC: return TScrollingHookAccess::AnswerFieldColors(this, Message, kEditColors);
+    case WM_PAINT: return TScrollingHookAccess::PaintField(this, Message, kEditColors);
     default: return false;
     }
 }
@@ -503,21 +510,12 @@ bool TListBoxStyleHook::HandleMessage(TMessage& Message) {
     TWinControl* c = Control();
     if (!c->HandleAllocated() || (!StyleFont() && !StyleClient())) return false;
     switch (Message.Msg) {
-    case CN_CTLCOLORLISTBOX: {
-        if (!CallDefault(Message)) return true;
-        bool enabled = IsWindowEnabled(c->Handle()) != 0;
-        Message.Result = FieldColors(reinterpret_cast<HDC>(Message.WParam), c, StyleFont(), StyleClient(), enabled, kListColors);
-        return true;
-    }
+    case CN_CTLCOLORLISTBOX: return TScrollingHookAccess::AnswerFieldColors(this, Message, kListColors);
     case WM_PAINT: {
         // Owner-drawn items are their owner's: it paints them in whatever colours it picks.
         DWORD st = DWORD(GetWindowLong(c->Handle(), GWL_STYLE));
         if (st & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) return false;
-        bool enabled = IsWindowEnabled(c->Handle()) != 0;
-        TLentColors lent = FieldLoan(c, StyleFont(), StyleClient(), enabled, kListColors);
-        TLendScope scope(lent);
-        CallDefault(Message);
-        return true;
+        return TScrollingHookAccess::PaintField(this, Message, kListColors);
     }
     default: return false;
     }

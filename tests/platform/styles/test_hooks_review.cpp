@@ -34,6 +34,17 @@ int Distance(std::uint32_t A, std::uint32_t B) {
     return d;
 }
 
+// A graphic control whose painting fails.
+class TFailingPaint : public TGraphicControl {
+    DECLARE_CLASS(TFailingPaint, TGraphicControl)
+public:
+    explicit TFailingPaint(TComponent* AOwner) : TGraphicControl(AOwner) {}
+
+protected:
+    void Paint() override { throw Exception(u"paint failed"); }
+};
+IMPLEMENT_CLASS(TFailingPaint)
+
 struct HooksReviewTest : ::testing::Test {
     THeadlessBackend Backend;
     TTestDriver Driver{Backend};
@@ -457,4 +468,24 @@ TEST_F(HooksReviewTest, ControlsOfAnUnstyledFormFollowTheStyle) {
             EXPECT_EQ(shown, fresh) << UTF8Encode(c->ClassName());
         }
     }
+}
+
+// A paint that fails while the style lends a window class its colours gives the system colours
+// back: the next window painted, any program's, sees the system's own.
+TEST_F(HooksReviewTest, LentSystemColoursComeBackWhenAPaintFails) {
+    auto* box = Add<TScrollBox>(8, 8, 200, 120);
+    auto* failing = new TFailingPaint(Form.get());
+    failing->SetParent(box);
+    failing->SetBounds(4, 4, 40, 40);
+    Show();
+    TStyleManager::SetStyle(u"Carbon");
+    const DWORD face = GetSysColor(COLOR_BTNFACE);
+    try {
+        Driver.ProcessMessages();
+        box->Repaint();
+        Driver.ProcessMessages();
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(SysColorOverride(), nullptr);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
 }
