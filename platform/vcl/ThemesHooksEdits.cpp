@@ -31,17 +31,27 @@ namespace {
 
 bool IsSystemColor(TColor C) { return (std::uint32_t(C) >> 24) == 0xFF; }
 
-// One brush per colour, shared by every hook that answers WM_CTLCOLOR*; freed at exit.
+// One brush per colour, shared by every hook that answers WM_CTLCOLOR*. A class paints with the
+// brush it is given at once, so only the colours used of late are kept (a control whose colour
+// keeps changing would otherwise leave a brush behind for each); the rest go at exit.
 HBRUSH BrushOf(TColor Color) {
-    static std::vector<std::pair<TColorRef, HBRUSH>> cache;
+    constexpr std::size_t kKept = 16;
+    static std::vector<std::pair<TColorRef, HBRUSH>> cache; // the latest used last
     static struct TFree {
         ~TFree() {
             for (auto& e : cache) DeleteObject(e.second);
         }
     } freeAtExit;
     TColorRef rgb = ColorToRGB(Color);
-    for (auto& e : cache)
-        if (e.first == rgb) return e.second;
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->first == rgb) {
+            std::rotate(it, it + 1, cache.end());
+            return cache.back().second;
+        }
+    if (cache.size() >= kKept) {
+        DeleteObject(cache.front().second);
+        cache.erase(cache.begin());
+    }
     HBRUSH b = CreateSolidBrush(rgb);
     cache.emplace_back(rgb, b);
     return b;

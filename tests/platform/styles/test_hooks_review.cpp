@@ -489,3 +489,22 @@ TEST_F(HooksReviewTest, LentSystemColoursComeBackWhenAPaintFails) {
     EXPECT_EQ(SysColorOverride(), nullptr);
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
 }
+
+// An edit whose colour keeps changing (a colour picker's preview) does not pile up a brush for
+// every colour it has shown.
+TEST_F(HooksReviewTest, ChangingFieldColoursKeepTheBrushCountBounded) {
+    auto* edit = Add<TEdit>(8, 8, 120, 22);
+    edit->SetText(u"Preview");
+    Show();
+    Style(u"Carbon");
+    auto paintIn = [&](int From, int Count) {
+        for (int i = From; i < From + Count; ++i) {
+            edit->SetColor(TColor(RGB(i & 0xFF, (i >> 8) & 0xFF, 77)));
+            Pump();
+        }
+    };
+    paintIn(0, 100);
+    std::size_t before = gdi::LiveObjectCount();
+    paintIn(100, 300);
+    EXPECT_LE(gdi::LiveObjectCount(), before);
+}
