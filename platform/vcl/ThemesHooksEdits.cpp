@@ -567,6 +567,9 @@ struct TComboListAccess {
                 hook->SetMouseInChild(true);
             } else if (Msg == WM_MOUSELEAVE) {
                 hook->SetMouseInChild(false);
+            } else if ((Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS) && combo->HandleAllocated()) {
+                // The combo box's border shows where the focus is.
+                InvalidateRect(combo->Handle(), nullptr, FALSE);
             }
             // The edit part: its fill and text come from the combo box's WM_CTLCOLOREDIT answer;
             // the selection from the lent highlight.
@@ -688,6 +691,10 @@ void TComboBoxStyleHook::HotChanged() {
 
 bool TComboBoxStyleHook::HandleMessage(TMessage& Message) {
     if (Passing(Message)) return false;
+    // The border the focus shows on lies in the client area, which the class leaves alone when
+    // the focus comes or goes.
+    if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && Control()->HandleAllocated())
+        InvalidateRect(Control()->Handle(), nullptr, FALSE);
     if (TScrollingStyleHook::HandleMessage(Message)) return true;
     TWinControl* c = Control();
     if (!c->HandleAllocated()) return false;

@@ -508,3 +508,39 @@ TEST_F(HooksReviewTest, ChangingFieldColoursKeepTheBrushCountBounded) {
     paintIn(100, 300);
     EXPECT_LE(gdi::LiveObjectCount(), before);
 }
+
+// Moving the focus from control to control shows at once what a full repaint shows: no control
+// keeps its focused look after the focus left, nor misses it when the focus came.
+TEST_F(HooksReviewTest, FocusChangesLeaveNoStalePixels) {
+    std::vector<TControl*> all = AddEveryFamily();
+    auto* combo = new TComboBox(Form.get());
+    combo->SetParent(Form.get());
+    combo->SetBounds(300, 200, 120, 22);
+    combo->SetStyle(csDropDown);
+    all.push_back(combo);
+    Show();
+    Style(u"Carbon");
+    RECT cr{};
+    GetClientRect(Form->Handle(), &cr);
+    auto snapshot = [&] {
+        std::vector<std::uint32_t> v;
+        for (int y = 0; y < cr.Bottom; ++y)
+            for (int x = 0; x < cr.Right; ++x) v.push_back(Backend.Pixel(Form->Handle(), x, y));
+        return v;
+    };
+    for (TControl* c : all) {
+        auto* w = static_cast<TWinControl*>(c);
+        if (!w->CanFocus() || dynamic_cast<TScrollBox*>(w) || dynamic_cast<TGroupBox*>(w) || dynamic_cast<TPanel*>(w)) continue;
+        w->SetFocus();
+        Driver.ProcessMessages();
+        std::vector<std::uint32_t> shown = snapshot();
+        RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Driver.ProcessMessages();
+        std::vector<std::uint32_t> fresh = snapshot();
+        std::size_t stale = 0, first = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != fresh[i] && stale++ == 0) first = i;
+        EXPECT_EQ(stale, 0u) << UTF8Encode(w->ClassName()) << " first at " << first % std::size_t(cr.Right) << ","
+                             << first / std::size_t(cr.Right);
+    }
+}
