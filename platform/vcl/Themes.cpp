@@ -495,6 +495,12 @@ AnsiString ReadFile(const String& FileName) {
 TCustomStyleServices* StyleServices() { return State().Active; }
 
 namespace {
+unsigned gStyleSwitches = 0;
+} // namespace
+
+unsigned StyleSwitchCount() { return gStyleSwitches; }
+
+namespace {
 
 void SendStyleChanged(TWinControl* Control) {
     Control->Perform(CM_STYLECHANGED, 0, 0);
@@ -582,6 +588,7 @@ void TStyleManager::SetStyle(TStyleServicesHandle Handle) {
     if (!st || !known) throw EStyleEngineException(u"Invalid style handle.");
     if (s.Active == st) return;
     s.Active = st;
+    ++gStyleSwitches;
     NotifyForms();
 }
 

@@ -14,8 +14,14 @@ IMPLEMENT_CLASS(THintWindowStyleHook)
 
 namespace {
 
-std::map<TWinControl*, std::unique_ptr<TStyleHook>>& Hooks() {
-    static std::map<TWinControl*, std::unique_ptr<TStyleHook>> m;
+// Each control's hook, with the style it was built under (counted in style switches).
+struct THookEntry {
+    std::unique_ptr<TStyleHook> Hook;
+    unsigned Style = 0;
+};
+
+std::map<TWinControl*, THookEntry>& Hooks() {
+    static std::map<TWinControl*, THookEntry> m;
     return m;
 }
 
@@ -282,15 +288,18 @@ bool TStyleEngine::HandleMessage(TWinControl* Control, TMessage& Message) {
     TClass hookClass = FindStyleHook(Control->ClassType());
     if (!hookClass) return false;
     auto it = hooks.find(Control);
-    if (it == hooks.end() || it->second->ClassType() != hookClass) {
-        // A hook is built for its control; a control at a reused address gets a fresh one.
+    unsigned style = StyleSwitchCount();
+    if (it == hooks.end() || it->second.Hook->ClassType() != hookClass || it->second.Style != style) {
+        // A hook is built for its control and its style: a control at a reused address, or one
+        // whose window outlived a change of style (what the mouse did meanwhile went unseen),
+        // gets a fresh one.
         auto* hook = dynamic_cast<TStyleHook*>(hookClass->Create(Control));
         if (!hook) return false;
-        it = hooks.insert_or_assign(Control, std::unique_ptr<TStyleHook>(hook)).first;
+        it = hooks.insert_or_assign(Control, THookEntry{std::unique_ptr<TStyleHook>(hook), style}).first;
     }
     // StyleElements changed: a frame the style painted goes to whoever paints it now, in every
     // family alike.
     if (Message.Msg == CM_STYLECHANGED && Control->HandleAllocated())
         RedrawWindow(Control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    return it->second->HandleMessage(Message);
+    return it->second.Hook->HandleMessage(Message);
 }

@@ -63,6 +63,9 @@ std::shared_ptr<const TStyleData> SystemStyleData();
 bool DrawStyleElement(HDC DC, const TStyleData& Style, const TThemedElementDetails& Details, const TRect& R);
 std::string RecipeKeyOf(const TThemedElementDetails& Details);
 
+// How many times the active style has changed: what a hook saw under an earlier style is stale.
+unsigned StyleSwitchCount();
+
 // Helpers the hooks of every control family share (ThemesHooks.cpp).
 // Fills R with C; a system colour counts as the system has it now.
 void FillSolid(HDC DC, const TRect& R, TColor C);

@@ -544,3 +544,29 @@ TEST_F(HooksReviewTest, FocusChangesLeaveNoStalePixels) {
                              << first / std::size_t(cr.Right);
     }
 }
+
+// A control that stays on screen through a round of styles (its form keeps its own look, so its
+// window is not made anew) starts each style afresh: the mouse that left it meanwhile leaves
+// it not hot.
+TEST_F(HooksReviewTest, HotStateDoesNotSurviveARoundOfStyles) {
+    Form->SetStyleElements({});
+    auto* button = Add<TButton>(8, 8, 120, 30, u"Button");
+    Show();
+    Style(u"Carbon");
+    TRect r = button->BoundsRect();
+    auto shown = [&] {
+        std::vector<std::uint32_t> v;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) v.push_back(Backend.Pixel(Form->Handle(), x, y));
+        return v;
+    };
+    std::vector<std::uint32_t> rest = shown();
+    Driver.MoveTo(button->Handle(), 60, 15);
+    Pump();
+    ASSERT_NE(shown(), rest);
+    Style(u"Windows");
+    Driver.MoveTo(Form->Handle(), 400, 300);
+    Pump();
+    Style(u"Carbon");
+    EXPECT_EQ(shown(), rest);
+}
