@@ -264,7 +264,9 @@ void TQOZFaceController::SetStyleManager(TQOZStyleManager* Value) {
     if (Value == FStyleManager) return;
     if (FStyleManager) {
         if (!FStyleManager->ComponentState().Contains(csDestroying)) FStyleManager->RemoveFreeNotification(this);
-        FStyleManager->UnRegisterChanges(FStyleMgrLink);
+        // A manager deleted outright tells us only after its own part is gone, and its
+        // destructor has already let the link go.
+        if (FStyleMgrLink->Sender() == FStyleManager) FStyleManager->UnRegisterChanges(FStyleMgrLink);
     }
     FStyleManager = Value;
     if (FStyleManager) {

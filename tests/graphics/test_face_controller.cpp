@@ -294,3 +294,15 @@ TEST(FaceController, StreamsSettingsAndStatesTogether) {
     check(loaded);
     std::filesystem::remove_all(dir);
 }
+
+TEST(FaceController, EitherSideMayGoFirst) {
+    TQOZStyleManager mgr(nullptr);
+    TFaceDouble d;
+    {
+        TQOZFaceController fc(nullptr);
+        fc.RegisterControl(&d);
+        fc.SetStyleManager(&mgr);
+    }
+    EXPECT_NO_THROW(mgr.WritePropValue(u"(Default)", u"Hint", u"string", String(u"after")));
+    EXPECT_EQ(d.Hint(), u"");
+}
