@@ -381,15 +381,25 @@ void TQOZStyleManager::DoApplyStyle(TPersistent* Component, const String& Sectio
     auto* settings = dynamic_cast<TQOZObject*>(Component);
     if (settings) settings->BeginUpdate();
     if (QOZStyleControlBeginUpdate) QOZStyleControlBeginUpdate(Component);
-    struct TEndUpdate {
-        TQOZObject* Settings;
-        TPersistent* Component;
-        ~TEndUpdate() {
-            if (QOZStyleControlEndUpdate) QOZStyleControlEndUpdate(Component);
-            if (Settings) Settings->EndUpdate(true);
+    auto endUpdate = [&] {
+        if (QOZStyleControlEndUpdate) QOZStyleControlEndUpdate(Component);
+        if (settings) settings->EndUpdate(true);
+    };
+    try {
+        ApplyValues(Component, Section);
+    } catch (...) {
+        // The object must not stay in an update after a value failed to convert; what it
+        // says when told of the change matters less than the error that is on its way.
+        try {
+            endUpdate();
+        } catch (...) {
         }
-    } endUpdate{settings, Component};
+        throw;
+    }
+    endUpdate();
+}
 
+void TQOZStyleManager::ApplyValues(TPersistent* Component, const String& Section) {
     FValues->Clear();
     FStyles->ReadSectionValues(Section, FValues);
     // The lines are copied: a property setter may apply another style through this manager.

@@ -87,6 +87,7 @@ private:
     TStringList* FValues = nullptr;
 
     void CopyStyleInfo(const String& Name, const String& Target);
+    void ApplyValues(TPersistent* Component, const String& Section);
     void ReadStyle(TStream* Stream);
     void WriteStyle(TStream* Stream);
     bool HasStyleText();

@@ -397,3 +397,20 @@ TEST(StyleManager, SavesAndLoadsFiles) {
     EXPECT_THROW(back.LoadFromFile(file + u".missing"), Exception);
     std::filesystem::remove_all(dir);
 }
+
+TEST(StyleManager, BatchesAControlsRepaintAroundEveryApply) {
+    static int depth = 0, begins = 0;
+    depth = begins = 0;
+    QOZStyleControlBeginUpdate = [](TPersistent*) { ++depth, ++begins; };
+    QOZStyleControlEndUpdate = [](TPersistent*) { --depth; };
+    TQOZStyleManager m(nullptr);
+    LoadText(m, u"[A]\nWidth:Integer=2\n[Bad]\nFont.Color:TColor=notAColour\n");
+    TStyledThing t;
+    m.ApplyStyle(&t, u"A", true, u"");
+    EXPECT_THROW(m.ApplyStyle(&t, u"Bad", true, u""), Exception);
+    QOZStyleControlBeginUpdate = nullptr;
+    QOZStyleControlEndUpdate = nullptr;
+    EXPECT_EQ(begins, 2);
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(t.Changes, 2);
+}
