@@ -28,6 +28,7 @@ PUBLISHED(TQOZCustomControl) {
         .stored(&TQOZCustomControl::IsImageListStored);
     b.property(u"ImageIndex", &TQOZCustomControl::ImageIndex, &TQOZCustomControl::SetImageIndex).defaultValue(0);
     b.property(u"ListIndex", &TQOZCustomControl::ListIndex, &TQOZCustomControl::SetListIndex).defaultValue(0);
+    b.property(u"FaceController", &TQOZCustomControl::FaceController, &TQOZCustomControl::SetFaceController);
     b.property(u"OnMove", &TQOZCustomControl::OnMove);
     b.property(u"OnAfterEnter", &TQOZCustomControl::OnAfterEnter);
     b.property(u"OnAfterExit", &TQOZCustomControl::OnAfterExit);
@@ -54,6 +55,8 @@ TQOZCustomControl::TQOZCustomControl(TComponent* AOwner)
 }
 
 TQOZCustomControl::~TQOZCustomControl() {
+    // First of all: the controller must not ask a half-destroyed control about its state.
+    SetFaceController(nullptr);
     FBackFX->SetOnChange(TNotifyEvent());
     delete FBackFX;
     FBackFX = nullptr;
@@ -70,7 +73,58 @@ HRESULT TQOZCustomControl::QueryInterface(const TGUID& IID, void** Obj) {
         if (Obj) *Obj = static_cast<IQOZControlPosSize*>(this);
         return S_OK;
     }
+    if (IID == IQOZFaceController::IID) {
+        if (Obj) *Obj = static_cast<IQOZFaceController*>(this);
+        return S_OK;
+    }
     return TQOZBaseCustomControl::QueryInterface(IID, Obj);
+}
+
+// Face controller -------------------------------------------------------------------------------
+
+void TQOZCustomControl::SetFaceController(TQOZFaceController* Value) {
+    if (FFaceController == Value) return;
+    if (FFaceController) {
+        FFaceController->UnregisterControl(this);
+        FFaceController->RemoveFreeNotification(this);
+    }
+    FFaceController = Value;
+    if (FFaceController) {
+        FFaceController->FreeNotification(this);
+        FFaceController->RegisterControl(this);
+    }
+    const TComponentState st = ComponentState();
+    if (!st.Contains(csLoading) && !st.Contains(csReading) && !st.Contains(csDestroying)) Invalidate();
+}
+
+void TQOZCustomControl::NotifyStateChanged() {
+    if (FFaceController) FFaceController->StateChanged(this);
+}
+
+TFont* TQOZCustomControl::GetFont() {
+    if (FFaceController)
+        if (TFont* f = FFaceController->GetFont(this)) return f;
+    return Font();
+}
+
+TQOZ3DCaption* TQOZCustomControl::GetFont3D() { return FFaceController ? FFaceController->GetFont3D(this) : nullptr; }
+
+bool TQOZCustomControl::GetCtlXP() {
+    return FFaceController ? FFaceController->GetBorderCtlXP(this) : FThemeMode == ttmPlatform;
+}
+
+TQOZFillObject* TQOZCustomControl::GetFillObject() {
+    return FFaceController ? FFaceController->GetFillObject(this) : nullptr;
+}
+
+TQOZBevel* TQOZCustomControl::GetBevel() { return FFaceController ? FFaceController->GetBevel(this) : nullptr; }
+
+bool TQOZCustomControl::GetBorderCtl3D() { return FFaceController ? FFaceController->GetBorderCtl3D(this) : Ctl3D(); }
+
+TQOZBitmapEffectObject* TQOZCustomControl::GetBackFX() {
+    if (FFaceController)
+        if (TQOZBitmapEffectObject* fx = FFaceController->GetBackFX(this)) return fx;
+    return FBackFX;
 }
 
 void TQOZCustomControl::CreateParams(TCreateParams& Params) {
@@ -149,9 +203,11 @@ void TQOZCustomControl::DropBackFXBuffer() {
     if (TQOZBitmapEffectObject* fx = GetBackFX()) fx->DestroyBuffer();
 }
 
-bool TQOZCustomControl::GetTransparent() { return FTransparent; }
+bool TQOZCustomControl::GetTransparent() {
+    return FFaceController ? FFaceController->GetTransparent(this) : FTransparent;
+}
 
-TColor TQOZCustomControl::GetBackColor() { return Color(); }
+TColor TQOZCustomControl::GetBackColor() { return FFaceController ? FFaceController->GetBackColor(this) : Color(); }
 
 bool TQOZCustomControl::CheckOptimized() { return GetTransparent() && BackBitmapCheck(); }
 
@@ -267,8 +323,12 @@ void TQOZCustomControl::Dispatch(TMessage& M) {
         inherited::Dispatch(M);
         if (HandleAllocated())
             PostMessage(Handle(), M.Msg == WM_SETFOCUS ? CM_QOZAFTERENTER : CM_QOZAFTEREXIT, 0, 0);
+        NotifyStateChanged();
         GetChange(nullptr);
         return;
+    case CM_ENABLEDCHANGED:
+        NotifyStateChanged();
+        break;
     case CM_QOZAFTERENTER:
         if (OnAfterEnter) OnAfterEnter(this);
         return;
@@ -285,23 +345,41 @@ void TQOZCustomControl::Dispatch(TMessage& M) {
 void TQOZCustomControl::DoEnter() {
     inherited::DoEnter();
     FEntered = true;
-    if (FFlat) RestoreBorderFront();
+    NotifyStateChanged();
+    if (FFlat || FFaceController) RestoreBorderFront();
 }
 
 void TQOZCustomControl::DoExit() {
     FEntered = false;
+    NotifyStateChanged();
     RestoreBorderBack();
     inherited::DoExit();
 }
 
+void TQOZCustomControl::InternalMouseAbove(bool Value) {
+    NotifyStateChanged();
+    FInternalMouseAbove = Value;
+    Realign();
+    GetChange(nullptr);
+    BackUpdate();
+}
+
 void TQOZCustomControl::MouseEnter() {
     TQOZBaseCustomControl::MouseEnter();
+    // Set before the controller is told and the control repaints, so both see the hot state.
     FMouseAbove = true; // entering does not redraw a flat border
+    if (FFaceController && !FInternalMouseAbove) InternalMouseAbove(true);
 }
 
 void TQOZCustomControl::MouseExit() {
     FMouseAbove = false;
     if (!FEntered && FFlat && !FInternalMouseAbove) RestoreBorderBack();
+    if (FFaceController) {
+        // A leave into one of our own children keeps the hot look.
+        POINT pt{};
+        GetCursorPos(&pt);
+        if (!ClientRect().Contains(ScreenToClient(pt))) InternalMouseAbove(false);
+    }
     TQOZBaseCustomControl::MouseExit();
 }
 
@@ -476,6 +554,7 @@ void TQOZCustomControl::Notification(TComponent* AComponent, TOperation Operatio
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent) return;
     if (AComponent == FImageList) SetImageList(nullptr);
+    if (AComponent == FFaceController) SetFaceController(nullptr);
     TQOZAlphaObject* alpha = FBackFX ? FBackFX->AlphaBlend() : nullptr;
     if (alpha && !ComponentState().Contains(csDestroying) && alpha->ImageList() == AComponent)
         alpha->SetImageList(nullptr);

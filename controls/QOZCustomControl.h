@@ -5,6 +5,7 @@
 #include "controls/QOZControl.h"
 #include "controls/intfQOZBackGround.h"
 #include "controls/intfQOZControlPosSize.h"
+#include "graphics/QOZFaceController.h"
 
 #include <memory>
 
@@ -16,7 +17,10 @@ class TQOZBevel;
 class TQOZBitmapEffectObject;
 class TQOZFillObject;
 
-class TQOZCustomControl : public TQOZBaseCustomControl, public IQOZBackground, public IQOZControlPosSize {
+class TQOZCustomControl : public TQOZBaseCustomControl,
+                          public IQOZBackground,
+                          public IQOZControlPosSize,
+                          public IQOZFaceController {
     DECLARE_CLASS(TQOZCustomControl, TQOZBaseCustomControl)
 public:
     explicit TQOZCustomControl(TComponent* AOwner);
@@ -49,7 +53,7 @@ public:
     void SetPassBackFX(bool Value);
     TQOZBitmapEffectObject* BackFX() const { return FBackFX; }
     void SetBackFXObject(TQOZBitmapEffectObject* Value);
-    virtual TQOZBitmapEffectObject* GetBackFX() { return FBackFX; }
+    virtual TQOZBitmapEffectObject* GetBackFX();
 
     virtual bool GetTransparent();
     virtual TColor GetBackColor();
@@ -72,18 +76,31 @@ public:
     void SetFlat(bool Value);
     bool MouseAbove() const { return FMouseAbove; }
     void ForceMouseAbove() { FMouseAbove = true; }
-    // Paint sources: what the control paints with. Without a face controller these are the
-    // control's own settings, or none where it has no such setting.
-    virtual TFont* GetFont() { return Font(); }
-    virtual TQOZ3DCaption* GetFont3D() { return nullptr; }
-    virtual bool GetCtlXP() { return FThemeMode == ttmPlatform; }
-    virtual TQOZFillObject* GetFillObject() { return nullptr; }
-    virtual TQOZBevel* GetBevel() { return nullptr; }
-    virtual bool GetBorderCtl3D() { return Ctl3D(); }
+    // Paint sources: what the control paints with. The face controller answers first, for the
+    // control's state now; without one (or where it gives nothing) the control's own settings
+    // apply, or none where the control has no such setting.
+    virtual TFont* GetFont();
+    virtual TQOZ3DCaption* GetFont3D();
+    virtual bool GetCtlXP();
+    virtual TQOZFillObject* GetFillObject();
+    virtual TQOZBevel* GetBevel();
+    virtual bool GetBorderCtl3D();
     virtual bool GetReadOnly() { return false; }
     virtual void DrawThemeBevel(TQOZThemeMode Mode, TCanvas* Canvas, const TRect& Rect);
     TNotifyEvent OnAfterEnter;
     TNotifyEvent OnAfterExit;
+
+    // Face controller. The fc* answers are the control's own state, never the controller's.
+    TQOZFaceController* FaceController() const { return FFaceController; }
+    void SetFaceController(TQOZFaceController* Value);
+    bool fcGetFocused() override { return Focused(); }
+    bool fcGetMouseAbove() override { return FMouseAbove; }
+    bool fcGetTransparent() override { return FTransparent; }
+    bool fcGetCtlXP() override { return FThemeMode == ttmPlatform; }
+    bool fcGetBorderCtl3D() override { return Ctl3D(); }
+    bool fcGetEnabled() override { return Enabled(); }
+    TColor fcGetBackColor() override { return Color(); }
+    void fcSetFaceController(TQOZFaceController* Value) override { SetFaceController(Value); }
 
     // Run-time moving and sizing.
     bool AllowMoving() const { return FAllowMove; }
@@ -170,11 +187,15 @@ protected:
     bool FMoving = false;
     bool FLocked = false;
     Byte FBorderSense = 4;
+    TQOZFaceController* FFaceController = nullptr;
 
 private:
     void DropBackFXBuffer();
     bool SwapImageList(TCustomImageList* Value);
     void WMNCHitTest(TMessage& M);
+    void NotifyStateChanged();
+    // Tells the controller once per entry and exit, and repaints in the state's look.
+    void InternalMouseAbove(bool Value);
     void PaintClassicBorder(bool Front);
     std::unique_ptr<TChangeLink> FChangeLink;
     void WMEraseBkgnd(TWMEraseBkgnd& M);
