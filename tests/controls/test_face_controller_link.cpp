@@ -8,9 +8,13 @@
 #include "graphics/QOZCFCSettings.h"
 #include "graphics/QOZFaceController.h"
 #include "graphics/QOZFillObject.h"
+#include "graphics/QOZStyleMan.h"
+#include "rtl/Streams.h"
 #include "vcl/Filer.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 using namespace ctltest;
 
@@ -29,14 +33,16 @@ struct FaceLinkTest : FormTest {
     TQOZFillObject* HotFill = nullptr;
     TQOZBevel* HotBevel = nullptr;
     TQOZColorObject* HotColor = nullptr;
+    TQOZCFCStateObject *Hot = nullptr, *Focused = nullptr, *Disabled = nullptr;
 
     template <class T> T* Setting(TQOZCFCSettingObjectKind Kind) {
         return static_cast<T*>(Fc->Settings()->Items(Fc->AddSettingObject(Kind)));
     }
-    void State(const TQOZStateList& Kind, std::initializer_list<TPersistent*> Objs) {
+    TQOZCFCStateObject* State(const TQOZStateList& Kind, std::initializer_list<TPersistent*> Objs) {
         TQOZCFCStateObject* s = Fc->States()->Add();
         s->SetKind(Kind);
-        for (TPersistent* o : Objs) ASSERT_TRUE(s->Add(o, false));
+        for (TPersistent* o : Objs) EXPECT_TRUE(s->Add(o, false));
+        return s;
     }
     void SetUp() override {
         FormTest::SetUp();
@@ -48,9 +54,9 @@ struct FaceLinkTest : FormTest {
         HotBevel = Setting<TQOZBevel>(cfcBevel);
         HotColor = Setting<TQOZColorObject>(cfcColor);
         HotColor->SetColor(clRed);
-        State(stateHot, {HotFont, HotFill, HotBevel, HotColor});
-        State(stateFocused, {FocusedFont});
-        State(stateDisabled, {DisabledFont});
+        Hot = State(stateHot, {HotFont, HotFill, HotBevel, HotColor});
+        Focused = State(stateFocused, {FocusedFont});
+        Disabled = State(stateDisabled, {DisabledFont});
     }
     // An unthemed control, so that its fill shows the background colour it paints with.
     TFcControl* Control(int X = 10, int Y = 10) {
@@ -106,6 +112,44 @@ TEST_F(FaceLinkTest, TakesTheStatesSettingsWhenHotOrFocusedAndItsOwnOtherwise) {
 
     c->SetEnabled(false);
     EXPECT_EQ(c->GetFont(), DisabledFont);
+}
+
+// The controller hears of each state change as it happens: its style manager restyles the
+// control with the style of the state the control is in now.
+TEST_F(FaceLinkTest, StateChangesReachTheControllersStyleManager) {
+    auto* mgr = new TQOZStyleManager(Form.get());
+    TStringStream styles(u"[Box]\nHint:string=box\n[Box|Box.hot]\nHint:string=hot\n"
+                         u"[Box|Box.focused]\nHint:string=focused\n[Box|Box.disabled]\nHint:string=disabled\n");
+    styles.SetPosition(0);
+    mgr->LoadFromStream(&styles);
+    for (auto [state, name] : {std::pair{Hot, u"Box.hot"}, {Focused, u"Box.focused"}, {Disabled, u"Box.disabled"}}) {
+        auto* style = Setting<TQOZStyleObject>(cfcStyle);
+        style->SetStyleName(name);
+        ASSERT_TRUE(state->Add(style, false));
+    }
+    TFcControl* c = Control();
+    auto* other = Control(10, 60);
+    Fc->SetStyleName(u"Box");
+    Fc->SetStyleManager(mgr);
+    ASSERT_EQ(c->Hint(), u"box");
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char16_t* hint;
+    } steps[] = {
+        {"mouse enters", [&] { Driver.MoveTo(c->Handle(), 30, 15); }, u"hot"},
+        {"mouse leaves", [&] { Driver.MoveTo(Form->Handle(), 300, 250); }, u"box"},
+        {"focus comes", [&] { c->SetFocus(); Driver.ProcessMessages(); }, u"focused"},
+        {"focus goes", [&] { other->SetFocus(); Driver.ProcessMessages(); }, u"box"},
+        {"disabled", [&] { c->SetEnabled(false); }, u"disabled"},
+        {"enabled again", [&] { c->SetEnabled(true); }, u"box"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(c->Hint(), s.hint);
+    }
 }
 
 TEST_F(FaceLinkTest, ControlAnswersItsOwnStateNotTheControllers) {
