@@ -1,0 +1,230 @@
+// The panel takes its colours from an active custom style where allowed; the bevel panel frames
+// its client area with its bevel (or its window border), keeps aligned children inside it,
+// reacts to bevel and theme changes and streams its settings with the form.
+#include "controls/QOZCustomBevelPanel.h"
+#include "controls/QOZCustomPanel.h"
+#include "controls_test_util.h"
+
+#include "graphics/QOZBevel.h"
+#include "vcl/Filer.h"
+
+using namespace ctltest;
+
+namespace {
+
+class TLogBevelPanel : public TQOZCustomBevelPanel {
+    DECLARE_CLASS(TLogBevelPanel, TQOZCustomBevelPanel)
+public:
+    using TQOZCustomBevelPanel::TQOZCustomBevelPanel;
+    int Creates = 0, BorderChanges = 0, ThemeMessages = 0;
+    void CreateWnd() override {
+        ++Creates;
+        TQOZCustomBevelPanel::CreateWnd();
+    }
+    void Dispatch(TMessage& M) override {
+        if (M.Msg == CM_BORDERCHANGED) ++BorderChanges;
+        if (M.Msg == WM_THEMECHANGED) ++ThemeMessages;
+        TQOZCustomBevelPanel::Dispatch(M);
+    }
+};
+IMPLEMENT_CLASS(TLogBevelPanel)
+
+class TPlainPanel : public TQOZCustomPanel {
+    DECLARE_CLASS(TPlainPanel, TQOZCustomPanel)
+public:
+    using TQOZCustomPanel::TQOZCustomPanel;
+};
+IMPLEMENT_CLASS(TPlainPanel)
+
+struct PanelTest : FormTest {
+    template <class T> T* Opaque(int X, int Y, int W, int H) {
+        auto* p = Add<T>(Form.get(), X, Y, W, H);
+        p->SetParentBackground(false);
+        p->SetColor(clYellow);
+        return p;
+    }
+    static TColor StylePanelColor() {
+        TColor c = clNone;
+        VclStyleServices()->GetElementColor(VclStyleServices()->GetElementDetails(tpPanelBackground), ecFillColor, c);
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(PanelTest, BackgroundIsTheStylesPanelColourOnlyWhereTheStyleMayApply) {
+    Style(u"Windows");
+    auto* p = Opaque<TPlainPanel>(10, 10, 60, 40);
+    Pump();
+    EXPECT_FALSE(p->UseVCLStyles());
+    EXPECT_EQ(p->GetBackColor(), clYellow);
+    EXPECT_EQ(At(p, 30, 20), Rgb(clYellow));
+
+    Style(u"Carbon");
+    const TColor styled = StylePanelColor();
+    ASSERT_NE(styled, clNone);
+    ASSERT_NE(Rgb(styled), Rgb(clYellow));
+    EXPECT_TRUE(p->UseVCLStyles());
+    EXPECT_EQ(p->GetBackColor(), styled);
+    EXPECT_EQ(At(p, 30, 20), Rgb(styled));
+    TColor text = clNone;
+    VclStyleServices()->GetElementColor(VclStyleServices()->GetElementDetails(tpPanelBackground), ecTextColor, text);
+    EXPECT_EQ(p->GetThemedTextColor(clLime), text == clNone ? clLime : text);
+
+    // Without seClient the own colour; the font colours still follow the style.
+    p->SetStyleElements(TStyleElements{seFont, seBorder});
+    Pump();
+    EXPECT_EQ(At(p, 30, 20), Rgb(clYellow));
+    EXPECT_EQ(p->GetThemedTextColor(clLime), text == clNone ? clLime : text);
+
+    // Unthemed: own colours throughout, under the custom style too.
+    p->SetStyleElements(TStyleElements{seFont, seClient, seBorder});
+    p->SetParentThemeMode(false);
+    p->SetThemeMode(ttmNone);
+    Pump();
+    EXPECT_FALSE(p->UseVCLStyles());
+    EXPECT_EQ(At(p, 30, 20), Rgb(clYellow));
+    EXPECT_EQ(p->GetThemedTextColor(clLime), clLime);
+    EXPECT_EQ(p->GetThemedTextDisabledColor(clLime), clLime);
+}
+
+TEST_F(PanelTest, PanelAcceptsChildControls) {
+    auto* p = Add<TPlainPanel>(Form.get(), 0, 0, 50, 50);
+    EXPECT_TRUE(p->ControlStyle().Contains(csAcceptsControls));
+    EXPECT_TRUE(p->ControlStyle().Contains(csReplicatable));
+}
+
+TEST_F(PanelTest, BevelFramesTheClientAreaUnderBothStyles) {
+    for (const char16_t* style : {u"Windows", u"Carbon"}) {
+        SCOPED_TRACE(std::string(style, style + 7));
+        Style(style);
+        auto* p = Opaque<TLogBevelPanel>(10, 10, 60, 40);
+        p->SetParentThemeMode(false);
+        p->SetThemeMode(ttmNone); // the own colour inside, under either style
+        TQOZBevel* b = p->Bevel();
+        b->SetBevelStyleOuter(QOZGraph::bvRaised);
+        b->SetBevelWidthOuter(2);
+        b->SetLightColor(clRed);
+        b->SetShadowColor(clBlue);
+        Pump();
+        EXPECT_EQ(p->BevelExt(), 2);
+        EXPECT_FALSE(p->GetEmpty());
+        EXPECT_EQ(At(p, 0, 0), Rgb(clRed));
+        EXPECT_EQ(At(p, 1, 20), Rgb(clRed));
+        EXPECT_EQ(At(p, 59, 39), Rgb(clBlue));
+        EXPECT_EQ(At(p, 58, 20), Rgb(clBlue));
+        EXPECT_EQ(At(p, 30, 20), Rgb(clYellow));
+        TRect r;
+        p->BeveledRect(r);
+        EXPECT_EQ(r, TRect(2, 2, 58, 38));
+
+        // Flat, unfocused and not hovered: the border strips show the background instead.
+        p->SetFlat(true);
+        Pump();
+        EXPECT_EQ(At(p, 0, 0), Rgb(clYellow));
+        EXPECT_EQ(At(p, 59, 39), Rgb(clYellow));
+        EXPECT_EQ(At(p, 58, 20), Rgb(clYellow));
+        delete p;
+    }
+}
+
+TEST_F(PanelTest, AlignedChildrenStayInsideTheBevelAndBevelChangesRealignWithoutRecreating) {
+    auto* p = Add<TLogBevelPanel>(Form.get(), 10, 10, 100, 60);
+    auto* child = new TPlainPanel(Form.get());
+    child->SetParent(p);
+    child->SetAlign(alClient);
+    p->HandleNeeded();
+    EXPECT_EQ(child->BoundsRect(), TRect(0, 0, 100, 60));
+    p->Creates = p->BorderChanges = 0;
+    p->Bevel()->SetBevelStyleOuter(QOZGraph::bvLowered);
+    p->Bevel()->SetBevelWidthOuter(3);
+    EXPECT_GE(p->BorderChanges, 1);
+    EXPECT_EQ(p->Creates, 0);
+    EXPECT_EQ(child->BoundsRect(), TRect(3, 3, 97, 57));
+
+    // Assigning a bevel copies its settings.
+    TQOZBevel other(nullptr);
+    other.SetBevelStyleOuter(QOZGraph::bvRaised);
+    other.SetBevelWidthOuter(1);
+    p->SetBevel(&other);
+    EXPECT_NE(p->Bevel(), &other);
+    EXPECT_EQ(p->BevelExt(), 1);
+    EXPECT_EQ(child->BoundsRect(), TRect(1, 1, 99, 59));
+}
+
+TEST_F(PanelTest, WindowsModeBevelIsTheWindowBorderUntilThemed) {
+    Style(u"Windows");
+    auto* p = Add<TLogBevelPanel>(Form.get(), 10, 10, 100, 60);
+    p->SetParentThemeMode(false);
+    p->SetThemeMode(ttmNone);
+    p->Bevel()->SetMode(bmWindows);
+    p->HandleNeeded();
+    EXPECT_FALSE(p->GetEmpty());
+    const bool ctl3d = p->Ctl3D();
+    const LONG ex = GetWindowLong(p->Handle(), GWL_EXSTYLE), st = GetWindowLong(p->Handle(), GWL_STYLE);
+    if (ctl3d) EXPECT_TRUE(ex & WS_EX_CLIENTEDGE);
+    else EXPECT_TRUE(st & WS_BORDER);
+
+    Style(u"Carbon");
+    p->SetThemeMode(ttmPlatform);
+    ASSERT_TRUE(p->IsThemed());
+    p->RecreateWnd();
+    p->HandleNeeded();
+    EXPECT_FALSE(GetWindowLong(p->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(GetWindowLong(p->Handle(), GWL_STYLE) & WS_BORDER);
+}
+
+TEST_F(PanelTest, ThemeChangeRecreatesTheWindowAndTellsEveryChild) {
+    auto* p = Add<TLogBevelPanel>(Form.get(), 10, 10, 100, 60);
+    auto* a = new TLogBevelPanel(Form.get());
+    a->SetParent(p);
+    auto* b = new TLogBevelPanel(Form.get());
+    b->SetParent(p);
+    p->HandleNeeded();
+    p->Creates = 0;
+    a->ThemeMessages = b->ThemeMessages = 0;
+    p->SetParentThemeMode(false); // a theme-mode change reaches DoThemeChanged
+    EXPECT_EQ(p->Creates, 1);
+    EXPECT_EQ(a->ThemeMessages, 1);
+    EXPECT_EQ(b->ThemeMessages, 1);
+}
+
+TEST_F(PanelTest, SizeGripSitsInTheBottomRightOfTheBevelledArea) {
+    auto* p = Add<TLogBevelPanel>(Form.get(), 10, 10, 120, 80);
+    p->Bevel()->SetBevelStyleOuter(QOZGraph::bvRaised);
+    p->Bevel()->SetBevelWidthOuter(2);
+    p->SetShowGrip(true);
+    p->HandleNeeded();
+    TRect r;
+    p->GetSizeRect(r);
+    const int ppi = p->CurrentPPI();
+    EXPECT_EQ(r, TRect(118 - GetSystemMetrics(SM_CXHSCROLL) * ppi / 96, 78 - GetSystemMetrics(SM_CYVSCROLL) * ppi / 96,
+                       118, 78));
+    Pump(); // the grip paints unthemed and themed without fault
+    Style(u"Carbon");
+}
+
+TEST_F(PanelTest, SettingsStreamWithTheForm) {
+    Form->SetName(u"F");
+    auto* p = Add<TLogBevelPanel>(Form.get(), 10, 10, 100, 60);
+    p->SetName(u"P1");
+    p->SetLocked(true);
+    p->SetNoHandleUpdate(true);
+    p->Bevel()->SetBevelStyleOuter(QOZGraph::bvRaised);
+    p->Bevel()->SetBevelWidthOuter(4);
+    p->Bevel()->SetMode(bmEdge);
+    const String text = ComponentToText(Form.get());
+    EXPECT_NE(text.find(u"Locked = True"), String::npos);
+
+    RegisterClasses({TLogBevelPanel::StaticClass()});
+    Form.reset(static_cast<TForm*>(TForm::CreateNew(nullptr)));
+    TextToComponent(text, Form.get());
+    auto* q = dynamic_cast<TLogBevelPanel*>(Form->FindComponent(u"P1"));
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->Locked());
+    EXPECT_TRUE(q->NoHandleUpdate());
+    EXPECT_EQ(q->Bevel()->StyleOuter(), QOZGraph::bvRaised);
+    EXPECT_EQ(q->Bevel()->WidthOuter(), 4);
+    EXPECT_EQ(q->Bevel()->Mode(), bmEdge);
+    EXPECT_TRUE(q->Bevel()->SupportWindowsMode());
+}
