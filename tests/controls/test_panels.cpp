@@ -3,6 +3,7 @@
 // reacts to bevel and theme changes and streams its settings with the form.
 #include "controls/QOZCustomBevelPanel.h"
 #include "controls/QOZCustomPanel.h"
+#include "controls/QOZSimplePanel.h"
 #include "controls_test_util.h"
 
 #include "graphics/QOZBevel.h"
@@ -227,4 +228,52 @@ TEST_F(PanelTest, SettingsStreamWithTheForm) {
     EXPECT_EQ(q->Bevel()->WidthOuter(), 4);
     EXPECT_EQ(q->Bevel()->Mode(), bmEdge);
     EXPECT_TRUE(q->Bevel()->SupportWindowsMode());
+}
+
+TEST_F(PanelTest, SimplePanelIsOpaqueKeepsChildrenOffTheGripAndStreams) {
+    Form->SetName(u"F");
+    auto* p = Add<TQOZSimplePanel>(Form.get(), 10, 10, 100, 80);
+    p->SetName(u"S1");
+    EXPECT_FALSE(p->ParentBackground());
+    EXPECT_FALSE(p->IsNotOpaque());
+    auto* child = new TPlainPanel(Form.get());
+    child->SetParent(p);
+    child->SetAlign(alClient);
+    p->SetShowGrip(true);
+    p->HandleNeeded();
+    p->Realign();
+    EXPECT_EQ(child->BoundsRect(), TRect(0, 0, 100, 64));
+    delete child;
+
+    p->SetColor(clAqua);
+    p->SetFlat(true);
+    p->Bevel()->SetBevelStyleInner(QOZGraph::bvLowered);
+    const String text = ComponentToText(Form.get());
+    EXPECT_EQ(text.find(u"ParentBackground"), String::npos);
+    Form.reset(static_cast<TForm*>(TForm::CreateNew(nullptr)));
+    TextToComponent(text, Form.get()); // the library registers the class itself
+    auto* q = dynamic_cast<TQOZSimplePanel*>(Form->FindComponent(u"S1"));
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->Color(), clAqua);
+    EXPECT_TRUE(q->Flat());
+    EXPECT_TRUE(q->SizeGrip());
+    EXPECT_EQ(q->Bevel()->StyleInner(), QOZGraph::bvLowered);
+    EXPECT_FALSE(q->ParentBackground());
+}
+
+TEST_F(PanelTest, ThemedWindowsModeSimplePanelGivesOnePixelEachSideToItsFrame) {
+    Style(u"Carbon");
+    auto* p = Add<TQOZSimplePanel>(Form.get(), 10, 10, 100, 80);
+    p->Bevel()->SetMode(bmWindows);
+    p->RecreateWnd();
+    p->HandleNeeded();
+    ASSERT_TRUE(p->IsThemed());
+    EXPECT_EQ(p->ClientWidth(), 98);
+    EXPECT_EQ(p->ClientHeight(), 78);
+    Pump(); // paints the themed frame without fault
+
+    p->SetParentThemeMode(false);
+    p->SetThemeMode(ttmNone);
+    p->HandleNeeded();
+    EXPECT_LT(p->ClientWidth(), 100); // the platform's border again
 }
