@@ -1,5 +1,6 @@
 #include "controls/QOZControl.h"
 
+#include "graphics/QOZStyleMan.h"
 #include "graphics/QOZThemes.h"
 #include "vcl/TypInfo.h"
 
@@ -10,6 +11,27 @@ PUBLISHED(TQOZBaseCustomControl) {
 }
 
 TQOZBaseCustomControl::TQOZBaseCustomControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+namespace {
+
+// A style writes many properties; the windowed control repaints once, when the last is in.
+void StyleControlBeginUpdate(TPersistent* Control) {
+    if (auto* c = dynamic_cast<TQOZBaseCustomControl*>(Control)) c->BeginUpdate();
+}
+
+void StyleControlEndUpdate(TPersistent* Control) {
+    if (auto* c = dynamic_cast<TQOZBaseCustomControl*>(Control)) c->EndUpdate(true);
+}
+
+// This unit is linked wherever a windowed root is built, so the pair is in place before any
+// style can reach one.
+[[maybe_unused]] const bool StyleHooksInstalled = [] {
+    QOZStyleControlBeginUpdate = &StyleControlBeginUpdate;
+    QOZStyleControlEndUpdate = &StyleControlEndUpdate;
+    return true;
+}();
+
+} // namespace
 
 void TQOZBaseCustomControl::GetChange(TObject*) {
     if (FNeedInvalidate) Invalidate();
