@@ -6,6 +6,7 @@
 
 #include "graphics/QOZStyleMan.h"
 #include "rtl/Streams.h"
+#include "vcl/TypInfo.h"
 
 using namespace ctltest;
 
@@ -21,10 +22,17 @@ public:
         if (Flat()) ++ChangesAfterFlat;
         inherited::GetChange(Sender);
     }
+    TColor Tint() const { return FTint; }
+    void SetTint(TColor Value) { FTint = Value; }
     int Changes = 0;
     int ChangesAfterFlat = 0;
+
+private:
+    TColor FTint = clNone;
 };
-IMPLEMENT_CLASS(TStyledControl)
+PUBLISHED(TStyledControl) {
+    b.property(u"Tint", &TStyledControl::Tint, &TStyledControl::SetTint).typeName(u"TColor").defaultValue(clNone);
+}
 
 struct StyleApplyTest : FormTest {
     TQOZStyleManager* Mgr = nullptr;
@@ -32,8 +40,8 @@ struct StyleApplyTest : FormTest {
     void SetUp() override {
         FormTest::SetUp();
         Mgr = new TQOZStyleManager(Form.get());
-        TStringStream s(u"[A]\nColor:TColor=clRed\nImageIndex:Integer=3\nFlat:Boolean=1\n"
-                        u"[Bad]\nColor:TColor=notAColour\n",
+        TStringStream s(u"[A]\nTint:TColor=clRed\nImageIndex:Integer=3\nFlat:Boolean=1\n"
+                        u"[Bad]\nTint:TColor=notAColour\n",
                         TEncoding::UTF8());
         s.SetPosition(0);
         Mgr->LoadFromStream(&s);
@@ -51,7 +59,7 @@ TEST_F(StyleApplyTest, AWindowedControlRepaintsOnceAfterTheWholeStyle) {
         C->SetFlat(false);
         C->Changes = C->ChangesAfterFlat = 0;
         Mgr->ApplyStyle(C, u"A", cascade, u"");
-        EXPECT_EQ(C->Color(), clRed);
+        EXPECT_EQ(C->Tint(), clRed);
         EXPECT_EQ(C->ImageIndex(), 3);
         EXPECT_EQ(C->Changes, 1);
         EXPECT_EQ(C->ChangesAfterFlat, 1);
