@@ -1,5 +1,6 @@
 #include "controls/QOZBaseControl.h"
 
+#include "controls/QOZControl.h"
 #include "vcl/Graphics.h"
 #include "vcl/TypInfo.h"
 
@@ -14,11 +15,7 @@ TQOZBaseControl::TQOZBaseControl(TComponent* AOwner) : TGraphicControl(AOwner) {
 Integer TQOZBaseControl::getQOZPackage() { return QOZPackageCore; }
 
 HRESULT TQOZBaseControl::QueryInterface(const TGUID& IID, void** Obj) {
-    void* p = nullptr;
-    if (IID == IInterface::IID) p = static_cast<IInterface*>(static_cast<IQOZComponent*>(this));
-    else if (IID == IQOZComponent::IID) p = static_cast<IQOZComponent*>(this);
-    if (Obj) *Obj = p;
-    return p ? S_OK : E_NOINTERFACE;
+    return QOZComponentQueryInterface(this, IID, Obj);
 }
 
 void TQOZBaseControl::MouseEnter() {

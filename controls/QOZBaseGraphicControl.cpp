@@ -51,11 +51,8 @@ HRESULT TQOZBaseGraphicControl::QueryInterface(const TGUID& IID, void** Obj) {
 
 void TQOZBaseGraphicControl::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty(
-        u"Internal", TReaderProc([this](TReader* r) { SetImageList(QOZReadGlobalIdent(r)); }),
-        TWriterProc([this](TWriter* w) { QOZWriteGlobalIdent(w, FImageList); }), QOZIsGlobalIdent(FImageList));
-    Filer->DefineProperty(u"CtlXP", TReaderProc([this](TReader* r) { SetCtlXP(r->ReadBoolean()); }), TWriterProc(),
-                          false);
+    QOZDefineRootProperties(Filer, FImageList, TEvent<TCustomImageList*>(this, &TQOZBaseGraphicControl::SetImageList),
+                            TEvent<bool>(this, &TQOZBaseGraphicControl::SetCtlXP));
 }
 
 // Updates and repaints -------------------------------------------------------------------------
@@ -154,17 +151,7 @@ void TQOZBaseGraphicControl::GetScreenRect(const TRect& Rect, TRect& Result) {
 // Image-list link ------------------------------------------------------------------------------
 
 bool TQOZBaseGraphicControl::SwapImageList(TCustomImageList* Value) {
-    if (FImageList == Value) return false;
-    if (FImageList) {
-        FImageList->UnRegisterChanges(FChangeLink.get());
-        FImageList->RemoveFreeNotification(this);
-    }
-    FImageList = Value;
-    if (FImageList) {
-        FImageList->RegisterChanges(FChangeLink.get());
-        FImageList->FreeNotification(this);
-    }
-    return true;
+    return QOZSwapImageList(this, FChangeLink.get(), FImageList, Value);
 }
 
 void TQOZBaseGraphicControl::SetImageList(TCustomImageList* Value) {
@@ -186,17 +173,14 @@ void TQOZBaseGraphicControl::GetIMLChange(TObject* Sender) { GetChange(Sender); 
 
 void TQOZBaseGraphicControl::Loaded() {
     inherited::Loaded();
-    if (QOZIsCollectionImageList(FImageList) || QOZIsGlobalIdent(FImageList)) GetIMLChange(nullptr);
+    if (QOZImageListResolvedOnLoad(FImageList)) GetIMLChange(nullptr);
 }
 
 void TQOZBaseGraphicControl::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent) return;
     if (AComponent == FImageList) SetImageList(nullptr);
-    // The effect's alpha fill may show the same list.
-    TQOZAlphaObject* alpha = FBackFX ? FBackFX->AlphaBlend() : nullptr;
-    if (alpha && !ComponentState().Contains(csDestroying) && alpha->ImageList() == AComponent)
-        alpha->SetImageList(nullptr);
+    QOZEffectListRemoved(this, FBackFX, AComponent);
 }
 
 // Background -----------------------------------------------------------------------------------

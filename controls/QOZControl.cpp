@@ -1,7 +1,11 @@
 #include "controls/QOZControl.h"
 
+#include "graphics/QOZBitmapEffect.h"
+#include "graphics/QOZCont.h"
 #include "graphics/QOZStyleMan.h"
 #include "graphics/QOZThemes.h"
+#include "vcl/Filer.h"
+#include "vcl/ImgList.h"
 #include "vcl/TypInfo.h"
 
 PUBLISHED(TQOZBaseCustomControl) {
@@ -45,11 +49,7 @@ void TQOZBaseCustomControl::EndUpdate(bool Repaint) {
 Integer TQOZBaseCustomControl::getQOZPackage() { return QOZPackageCore; }
 
 HRESULT TQOZBaseCustomControl::QueryInterface(const TGUID& IID, void** Obj) {
-    void* p = nullptr;
-    if (IID == IInterface::IID) p = static_cast<IInterface*>(static_cast<IQOZComponent*>(this));
-    else if (IID == IQOZComponent::IID) p = static_cast<IQOZComponent*>(this);
-    if (Obj) *Obj = p;
-    return p ? S_OK : E_NOINTERFACE;
+    return QOZComponentQueryInterface(this, IID, Obj);
 }
 
 void TQOZBaseCustomControl::MouseEnter() {
@@ -68,4 +68,45 @@ TQOZThemeMode QOZResolveThemeMode(TControl* Control, TQOZThemeMode Own, bool Par
     if (info) mode = TQOZThemeMode(GetOrdProp(parent, info));
     else if (GlobalMode) mode = QOZApplication->ThemeGlobalMode();
     return QOZThemeServices()->UseTheme(mode);
+}
+
+HRESULT QOZComponentQueryInterface(IQOZComponent* Self, const TGUID& IID, void** Obj) {
+    void* p = nullptr;
+    if (IID == IInterface::IID) p = static_cast<IInterface*>(Self);
+    else if (IID == IQOZComponent::IID) p = Self;
+    if (Obj) *Obj = p;
+    return p ? S_OK : E_NOINTERFACE;
+}
+
+bool QOZSwapImageList(TComponent* Control, TChangeLink* Link, TCustomImageList*& List, TCustomImageList* Value) {
+    if (List == Value) return false;
+    if (List) {
+        List->UnRegisterChanges(Link);
+        List->RemoveFreeNotification(Control);
+    }
+    List = Value;
+    if (List) {
+        List->RegisterChanges(Link);
+        List->FreeNotification(Control);
+    }
+    return true;
+}
+
+void QOZDefineRootProperties(TFiler* Filer, TCustomImageList* List, TEvent<TCustomImageList*> SetList,
+                             TEvent<bool> SetCtlXP) {
+    Filer->DefineProperty(
+        u"Internal", TReaderProc([SetList](TReader* r) { SetList(QOZReadGlobalIdent(r)); }),
+        TWriterProc([List](TWriter* w) { QOZWriteGlobalIdent(w, List); }), QOZIsGlobalIdent(List));
+    Filer->DefineProperty(u"CtlXP", TReaderProc([SetCtlXP](TReader* r) { SetCtlXP(r->ReadBoolean()); }),
+                          TWriterProc(), false);
+}
+
+bool QOZImageListResolvedOnLoad(TCustomImageList* List) {
+    return QOZIsCollectionImageList(List) || QOZIsGlobalIdent(List);
+}
+
+void QOZEffectListRemoved(TComponent* Control, TQOZBitmapEffectObject* Effect, TComponent* Removed) {
+    TQOZAlphaObject* alpha = Effect ? Effect->AlphaBlend() : nullptr;
+    if (alpha && !Control->ComponentState().Contains(csDestroying) && alpha->ImageList() == Removed)
+        alpha->SetImageList(nullptr);
 }

@@ -4,6 +4,11 @@
 #include "core/QOZClass.h"
 #include "vcl/Controls.h"
 
+class TChangeLink;
+class TCustomImageList;
+class TFiler;
+class TQOZBitmapEffectObject;
+
 class TQOZBaseCustomControl : public TCustomControl, public IQOZComponent {
     DECLARE_CLASS(TQOZBaseCustomControl, TCustomControl)
 public:
@@ -46,3 +51,19 @@ private:
 // follows a parent that publishes one, else the application's when it follows the global mode,
 // else its own; then what the theme services can use now.
 TQOZThemeMode QOZResolveThemeMode(TControl* Control, TQOZThemeMode Own, bool ParentThemeMode, bool GlobalMode);
+
+// What the windowed and the graphic root share.
+
+// The IQOZComponent answer of both roots.
+HRESULT QOZComponentQueryInterface(IQOZComponent* Self, const TGUID& IID, void** Obj);
+// Moves the change link and the removal notice from the control's list to Value; answers
+// whether the list changed.
+bool QOZSwapImageList(TComponent* Control, TChangeLink* Link, TCustomImageList*& List, TCustomImageList* Value);
+// The stream-only properties: "Internal", a list of the global container written by its
+// identifier, and the legacy "CtlXP", read and never written.
+void QOZDefineRootProperties(TFiler* Filer, TCustomImageList* List, TEvent<TCustomImageList*> SetList,
+                             TEvent<bool> SetCtlXP);
+// A list the stream could not resolve by itself; the control must look at it once loaded.
+bool QOZImageListResolvedOnLoad(TCustomImageList* List);
+// A removed list must not stay behind in the alpha fill of the control's effect.
+void QOZEffectListRemoved(TComponent* Control, TQOZBitmapEffectObject* Effect, TComponent* Removed);

@@ -505,17 +505,7 @@ void TQOZCustomControl::WMNCHitTest(TMessage& M) {
 // Image-list link ------------------------------------------------------------------------------
 
 bool TQOZCustomControl::SwapImageList(TCustomImageList* Value) {
-    if (FImageList == Value) return false;
-    if (FImageList) {
-        FImageList->UnRegisterChanges(FChangeLink.get());
-        FImageList->RemoveFreeNotification(this);
-    }
-    FImageList = Value;
-    if (FImageList) {
-        FImageList->RegisterChanges(FChangeLink.get());
-        FImageList->FreeNotification(this);
-    }
-    return true;
+    return QOZSwapImageList(this, FChangeLink.get(), FImageList, Value);
 }
 
 void TQOZCustomControl::SetImageList(TCustomImageList* Value) {
@@ -538,16 +528,13 @@ void TQOZCustomControl::GetIMLChange(TObject* Sender) { GetChange(Sender); }
 
 void TQOZCustomControl::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty(
-        u"Internal", TReaderProc([this](TReader* r) { SetImageList(QOZReadGlobalIdent(r)); }),
-        TWriterProc([this](TWriter* w) { QOZWriteGlobalIdent(w, FImageList); }), QOZIsGlobalIdent(FImageList));
-    Filer->DefineProperty(u"CtlXP", TReaderProc([this](TReader* r) { SetCtlXP(r->ReadBoolean()); }), TWriterProc(),
-                          false);
+    QOZDefineRootProperties(Filer, FImageList, TEvent<TCustomImageList*>(this, &TQOZCustomControl::SetImageList),
+                            TEvent<bool>(this, &TQOZCustomControl::SetCtlXP));
 }
 
 void TQOZCustomControl::Loaded() {
     inherited::Loaded();
-    if (QOZIsCollectionImageList(FImageList) || QOZIsGlobalIdent(FImageList)) GetIMLChange(nullptr);
+    if (QOZImageListResolvedOnLoad(FImageList)) GetIMLChange(nullptr);
 }
 
 void TQOZCustomControl::Notification(TComponent* AComponent, TOperation Operation) {
@@ -555,7 +542,5 @@ void TQOZCustomControl::Notification(TComponent* AComponent, TOperation Operatio
     if (Operation != opRemove || !AComponent) return;
     if (AComponent == FImageList) SetImageList(nullptr);
     if (AComponent == FFaceController) SetFaceController(nullptr);
-    TQOZAlphaObject* alpha = FBackFX ? FBackFX->AlphaBlend() : nullptr;
-    if (alpha && !ComponentState().Contains(csDestroying) && alpha->ImageList() == AComponent)
-        alpha->SetImageList(nullptr);
+    QOZEffectListRemoved(this, FBackFX, AComponent);
 }
