@@ -1,7 +1,11 @@
 // rescomp: turns files into a C++ source that registers them in the process resource table
 // before main runs.
 //
-//   rescomp -o out.cpp NAME TYPE FILE [NAME TYPE FILE ...]
+//   rescomp -o out.cpp [--anchor FUNCTION] NAME TYPE FILE [NAME TYPE FILE ...]
+//
+// A linker takes an object out of a static library only when something refers to it, so a table
+// compiled into a static library would be lost: --anchor also defines `void FUNCTION()`, which
+// the library's module that loads the resources calls to pull the table in with it.
 //
 // A NAME or TYPE of decimal digits (or "#digits") is a numeric id; the standard type names
 // (RCDATA, BITMAP, ICON, ...) become their numeric ids, as a resource script would have them.
@@ -90,6 +94,13 @@ std::string NameExpr(const std::string& s, bool isType, std::ostream& decls, con
     return var;
 }
 
+bool IsIdentifier(const std::string& s) {
+    if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+    for (char c : s)
+        if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::string& data) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
@@ -124,14 +135,19 @@ void WriteData(std::ostream& out, const std::string& data) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
+    std::string output, anchor;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
+        else if (std::strcmp(argv[i], "--anchor") == 0 && i + 1 < argc) anchor = argv[++i];
         else rest.push_back(argv[i]);
     }
     if (output.empty() || rest.empty() || rest.size() % 3 != 0) {
-        std::cerr << "usage: rescomp -o out.cpp NAME TYPE FILE [NAME TYPE FILE ...]\n";
+        std::cerr << "usage: rescomp -o out.cpp [--anchor FUNCTION] NAME TYPE FILE [NAME TYPE FILE ...]\n";
+        return 2;
+    }
+    if (!anchor.empty() && !IsIdentifier(anchor)) {
+        std::cerr << "rescomp: anchor '" << anchor << "' is not a C++ identifier\n";
         return 2;
     }
     std::vector<Entry> entries;
@@ -163,6 +179,9 @@ int main(int argc, char** argv) {
         << table.str() << "};\n"
         << "const TResourceRegistrar kRegistrar(kEntries, sizeof kEntries / sizeof kEntries[0]);\n"
         << "} // namespace\n";
+    if (!anchor.empty())
+        src << "\n// Referred to by the module that loads these resources, so the table is linked with it.\n"
+            << "void " << anchor << "() {}\n";
 
     // Leave an unchanged output alone so that nothing recompiles needlessly.
     std::string old;
