@@ -4,6 +4,9 @@
 #include "controls/QOZCustomBevelPanel.h"
 #include "controls/QOZCustomPanel.h"
 #include "controls/QOZSimplePanel.h"
+#include "controls/QOZBackPanel.h"
+#include "graphics/QOZBitmapEffect.h"
+#include "vcl/ImgList.h"
 #include "controls_test_util.h"
 
 #include "graphics/QOZBevel.h"
@@ -276,4 +279,72 @@ TEST_F(PanelTest, ThemedWindowsModeSimplePanelGivesOnePixelEachSideToItsFrame) {
     p->SetThemeMode(ttmNone);
     p->HandleNeeded();
     EXPECT_LT(p->ClientWidth(), 100); // the platform's border again
+}
+
+namespace {
+
+// An 8x8 image: red top-left quarter, blue elsewhere.
+TImageList* QuarterImageList(TComponent* Owner) {
+    auto* list = new TImageList(Owner);
+    list->SetSize(8, 8);
+    TBitmap bmp;
+    bmp.SetSize(8, 8);
+    bmp.Canvas()->Brush()->SetColor(clBlue);
+    bmp.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    bmp.Canvas()->Brush()->SetColor(clRed);
+    bmp.Canvas()->FillRect(TRect(0, 0, 4, 4));
+    list->Add(&bmp, nullptr);
+    return list;
+}
+
+} // namespace
+
+TEST_F(PanelTest, BackPanelTilesItsImageAndDropsItWithTheList) {
+    auto* p = Opaque<TQOZBackPanel>(10, 10, 40, 40);
+    p->HandleNeeded();
+    EXPECT_EQ(p->OwnBack(), nullptr);
+    p->SetImageList(QuarterImageList(Form.get()));
+    ASSERT_NE(p->OwnBack(), nullptr);
+    Pump();
+    EXPECT_EQ(At(p, 1, 1), Rgb(clRed));
+    EXPECT_EQ(At(p, 5, 5), Rgb(clBlue));
+    EXPECT_EQ(At(p, 9, 9), Rgb(clRed));
+    EXPECT_EQ(At(p, 37, 37), Rgb(clBlue));
+
+    // A transparent child panel gets that background through its own effect, or unprocessed
+    // when it passes the effect on.
+    auto* child = new TPlainPanel(Form.get());
+    child->SetParent(p);
+    child->SetBounds(8, 8, 16, 16);
+    child->SetParentThemeMode(false);
+    child->SetThemeMode(ttmNone);
+    child->SetTransparent(true);
+    Pump();
+    EXPECT_EQ(At(child, 1, 1), Rgb(clRed));
+    child->BackFX()->SetInvert(true);
+    Pump();
+    EXPECT_EQ(At(child, 1, 1), Rgb(clAqua)); // inverted red
+    EXPECT_EQ(At(child, 5, 5), Rgb(clYellow)); // inverted blue
+    child->SetPassBackFX(true);
+    child->Invalidate();
+    Pump();
+    EXPECT_EQ(At(child, 1, 1), Rgb(clRed));
+    delete child;
+
+    p->SetImageList(nullptr);
+    EXPECT_EQ(p->OwnBack(), nullptr);
+    Pump();
+    EXPECT_EQ(At(p, 1, 1), Rgb(clYellow));
+}
+
+TEST_F(PanelTest, TransparentBackPanelWithoutEffectPassKeepsNoOwnBackground) {
+    auto* p = Opaque<TQOZBackPanel>(10, 10, 40, 40);
+    p->SetImageList(QuarterImageList(Form.get()));
+    ASSERT_NE(p->OwnBack(), nullptr);
+    p->SetTransparent(true);
+    p->CreateBack(true);
+    EXPECT_EQ(p->OwnBack(), nullptr);
+    p->SetFDSupport(true); // repaints, nothing else
+    EXPECT_TRUE(p->FDSupport());
+    EXPECT_EQ(p->OwnBack(), nullptr);
 }
