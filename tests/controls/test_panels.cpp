@@ -5,6 +5,8 @@
 #include "controls/QOZCustomPanel.h"
 #include "controls/QOZSimplePanel.h"
 #include "controls/QOZBackPanel.h"
+#include "controls/QOZPanelFill.h"
+#include "graphics/QOZFillObject.h"
 #include "graphics/QOZBitmapEffect.h"
 #include "vcl/ImgList.h"
 #include "controls_test_util.h"
@@ -347,4 +349,56 @@ TEST_F(PanelTest, TransparentBackPanelWithoutEffectPassKeepsNoOwnBackground) {
     p->SetFDSupport(true); // repaints, nothing else
     EXPECT_TRUE(p->FDSupport());
     EXPECT_EQ(p->OwnBack(), nullptr);
+}
+
+TEST_F(PanelTest, PanelFillShowsItsFillThroughItsEffectAndDrawsItsCaption) {
+    for (const char16_t* style : {u"Windows", u"Carbon"}) {
+        SCOPED_TRACE(std::string(style, style + 7));
+        Style(style);
+        auto* p = Add<TQOZPanelFill>(Form.get(), 10, 10, 120, 60);
+        EXPECT_FALSE(p->ParentBackground());
+        p->FillObject()->SetFillStyle(sfBrush);
+        p->FillObject()->Brush()->SetColor(clLime);
+        p->HandleNeeded();
+        p->GetChange(p->FillObject());
+        Pump();
+        ASSERT_NE(p->OwnBack(), nullptr);
+        EXPECT_EQ(At(p, 3, 3), Rgb(clLime));
+        p->BackFX()->SetInvert(true);
+        Pump();
+        EXPECT_EQ(At(p, 3, 3), Rgb(clFuchsia)); // inverted lime
+
+        p->Font()->SetColor(clBlack);
+        p->SetText(u"W&W");
+        Pump();
+        int ink = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x) ink += At(p, x, y) == Rgb(clBlack);
+        EXPECT_GT(ink, 0);
+        // Centred: nothing in the left and right quarters.
+        for (int y = 0; y < 60; ++y) {
+            EXPECT_NE(At(p, 5, y), Rgb(clBlack));
+            EXPECT_NE(At(p, 115, y), Rgb(clBlack));
+        }
+        delete p;
+    }
+}
+
+TEST_F(PanelTest, PanelFillSettingsStreamWithTheForm) {
+    Form->SetName(u"F");
+    auto* p = Add<TQOZPanelFill>(Form.get(), 10, 10, 120, 60);
+    p->SetName(u"PF");
+    p->SetText(u"Hello");
+    p->SetAlignment(agBottomRight);
+    p->SetTransparentBorder(true);
+    p->FillObject()->SetFillStyle(sfGradient);
+    const String text = ComponentToText(Form.get());
+    Form.reset(static_cast<TForm*>(TForm::CreateNew(nullptr)));
+    TextToComponent(text, Form.get());
+    auto* q = dynamic_cast<TQOZPanelFill*>(Form->FindComponent(u"PF"));
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->Caption(), u"Hello");
+    EXPECT_EQ(q->Alignment(), agBottomRight);
+    EXPECT_TRUE(q->TransparentBorder());
+    EXPECT_EQ(q->FillObject()->Style(), sfGradient);
 }
