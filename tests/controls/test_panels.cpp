@@ -22,7 +22,7 @@ class TLogBevelPanel : public TQOZCustomBevelPanel {
     DECLARE_CLASS(TLogBevelPanel, TQOZCustomBevelPanel)
 public:
     using TQOZCustomBevelPanel::TQOZCustomBevelPanel;
-    int Creates = 0, BorderChanges = 0, ThemeMessages = 0;
+    int Creates = 0, BorderChanges = 0, ThemeMessages = 0, ColorChanges = 0;
     void CreateWnd() override {
         ++Creates;
         TQOZCustomBevelPanel::CreateWnd();
@@ -30,6 +30,7 @@ public:
     void Dispatch(TMessage& M) override {
         if (M.Msg == CM_BORDERCHANGED) ++BorderChanges;
         if (M.Msg == WM_THEMECHANGED) ++ThemeMessages;
+        if (M.Msg == CM_COLORCHANGED) ++ColorChanges;
         TQOZCustomBevelPanel::Dispatch(M);
     }
 };
@@ -401,4 +402,22 @@ TEST_F(PanelTest, PanelFillSettingsStreamWithTheForm) {
     EXPECT_EQ(q->Alignment(), agBottomRight);
     EXPECT_TRUE(q->TransparentBorder());
     EXPECT_EQ(q->FillObject()->Style(), sfGradient);
+}
+
+TEST_F(PanelTest, GradientPanelFillRebuildsOnEveryResizeAndTellsItsChildren) {
+    auto* p = Add<TQOZPanelFill>(Form.get(), 10, 10, 120, 60);
+    auto* child = new TLogBevelPanel(Form.get());
+    child->SetParent(p);
+    p->HandleNeeded();
+    p->FillObject()->SetFillStyle(sfBrush);
+    p->SetBounds(10, 10, 100, 50);
+    EXPECT_EQ(child->ColorChanges, 0);
+    p->FillObject()->SetFillStyle(sfGradient);
+    child->ColorChanges = 0;
+    TBitmap* before = p->OwnBack();
+    ASSERT_NE(before, nullptr);
+    p->SetBounds(10, 10, 90, 40); // smaller: a brush fill would keep its background
+    EXPECT_GE(child->ColorChanges, 1);
+    ASSERT_NE(p->OwnBack(), nullptr);
+    EXPECT_EQ(p->OwnBack()->Width(), 90);
 }
