@@ -11,7 +11,7 @@ ctest --preset ci || status=$?
 # libFuzzer targets: built with clang apart from the main build, each run briefly over its corpus.
 if [[ -d fuzz ]] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
     cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz
+    cmake --build --preset fuzz --target qoz_fuzz_targets
     ctest --preset fuzz -L fuzz-smoke || status=$?
 fi
 exit $status

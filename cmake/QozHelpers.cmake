@@ -86,6 +86,12 @@ function(qoz_fuzz name)
     target_link_libraries(${name} PRIVATE ${A_DEPS})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The fuzz build makes only what the targets need (see test.sh): not the program or the
+    # libraries no target links.
+    if(NOT TARGET qoz_fuzz_targets)
+        add_custom_target(qoz_fuzz_targets)
+    endif()
+    add_dependencies(qoz_fuzz_targets ${name})
     if(A_CORPUS)
         set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
         file(MAKE_DIRECTORY ${work})
