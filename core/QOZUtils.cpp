@@ -190,7 +190,8 @@ void QOZPositionWindow(HWND Wnd, const TRect& T, TQOZDlgPosition Position, bool)
 
 namespace {
 void Pace(int Delay) {
-    for (volatile long i = 0; i < long(Delay) * 10000; ++i) {
+    for (volatile long i = 0; i < long(Delay) * 10000;) {
+        i = i + 1;
     }
 }
 void XorRect(HDC DC, int L, int T, int R, int B) {

@@ -163,7 +163,6 @@ private:
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
     TControlImages FImages;
-    bool FUpdating = false;
     bool FMultiLine = false;
     TTabStyle FStyle = tsTabs;
 };

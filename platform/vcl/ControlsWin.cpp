@@ -23,7 +23,6 @@ LRESULT InitWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     return CallWindowProc(c->ObjectInstance_(), Wnd, Msg, W, L);
 }
 
-TPoint SmallPointToPoint(LPARAM L) { return TPoint(SHORT(LOWORD(L)), SHORT(HIWORD(L))); }
 LPARAM PointToLParam(const TPoint& P) { return MAKELPARAM(WORD(SHORT(P.X)), WORD(SHORT(P.Y))); }
 } // namespace
 

@@ -212,7 +212,6 @@ private:
     String FPropPath;
     TComponent* FRootAncestor = nullptr;
     std::vector<TComponent*> FAncestorList; // components of the ancestor being matched
-    int FChildPos = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

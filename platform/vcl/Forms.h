@@ -302,7 +302,6 @@ private:
     THintWindow* FHintWindow = nullptr;
     TControl* FHintControl = nullptr;
     bool FHintActive = false;
-    UINT_PTR FHintTimer = 0;
     std::vector<TWindowHook> FWindowHooks;
 };
 

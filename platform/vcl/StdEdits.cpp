@@ -907,7 +907,8 @@ void TCustomComboBox::CreateParams(TCreateParams& P) {
 
 void TCustomComboBox::CreateWnd() {
     TWinControl::CreateWnd();
-    COMBOBOXINFO info{sizeof info};
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
     SendMessage(FHandle, CB_GETCOMBOBOXINFO, 0, LPARAM(&info));
     FListHandle = info.hwndList;
     FEditHandle = info.hwndItem != FHandle ? info.hwndItem : nullptr;

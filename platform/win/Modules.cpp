@@ -75,7 +75,7 @@ BOOL FreeLibrary(HMODULE Module) {
 FARPROC GetProcAddress(HMODULE Module, const char* ProcName) {
     const TLibrary* lib = LibraryOf(Module);
     if (!lib || !ProcName) {
-        SetLastError(lib ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
+        SetLastError(lib ? DWORD(ERROR_PROC_NOT_FOUND) : DWORD(ERROR_INVALID_HANDLE));
         return nullptr;
     }
     for (const TProc& p : lib->Procs)

@@ -244,7 +244,7 @@ void Paint(TCombo& c, HDC given) {
         RECT b = ButtonRect(c);
         DrawFrameControl(dc, &b, DFC_SCROLL,
                          DFCS_SCROLLCOMBOBOX | (c.ButtonDown ? DFCS_PUSHED | DFCS_FLAT : 0) |
-                             (enabled ? 0 : DFCS_INACTIVE));
+                             (enabled ? 0u : UINT(DFCS_INACTIVE)));
     }
     if (!c.Edit) {
         RECT f = FieldRect(c);

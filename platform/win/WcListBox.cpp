@@ -260,11 +260,6 @@ int Measure(L& l, int index, ULONG_PTR data) {
     return std::max(1, int(mi.itemHeight));
 }
 
-String ItemText(const L& l, int i) {
-    if (NoData(l) || i < 0 || i >= int(l.Items.size())) return String();
-    return l.Items[i].Text;
-}
-
 int CompareText(const String& a, const String& b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {

@@ -156,7 +156,7 @@ TEST_F(GraphicControlTest, BoundsChangeReportsWhatChanged) {
         g->Bounds.clear();
         g->SetBounds(t.R.Left, t.R.Top, t.R.Width(), t.R.Height());
         ASSERT_EQ(g->Bounds.size(), t.Called ? 1u : 0u);
-        if (t.Called) EXPECT_TRUE(g->Bounds[0] == t.Expected);
+        if (t.Called) { EXPECT_TRUE(g->Bounds[0] == t.Expected); }
     }
     TQOZBoundsChangeStates seen;
     g->OnBoundsChange = TQOZBoundsChangeEvent([&](TObject*, TQOZBoundsChangeStates s) { seen = s; });

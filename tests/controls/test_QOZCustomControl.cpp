@@ -236,7 +236,7 @@ TEST_F(CustomControlTest, StyleChangedMessageIsIgnored) {
         EXPECT_EQ(c->Creates, 0);
         EXPECT_EQ(c->ThemeChanges, 0);
         EXPECT_EQ(!c->IsNotOpaque(), opaque);
-        if (!TStyleManager::IsCustomStyleActive()) EXPECT_EQ(c->Paints, 0);
+        if (!TStyleManager::IsCustomStyleActive()) { EXPECT_EQ(c->Paints, 0); }
         delete c;
     }
 }

@@ -80,7 +80,7 @@ TEST(BitmapStreams, DIBLayoutFollowsTheColourCount) {
         EXPECT_EQ(back.Height(), 3);
         EXPECT_EQ(back.Canvas()->Pixels(0, 0), clBlack);
         EXPECT_EQ(back.Canvas()->Pixels(1, 0), clWhite);
-        if (c.bits >= 4) EXPECT_EQ(back.Canvas()->Pixels(4, 0), clRed);
+        if (c.bits >= 4) { EXPECT_EQ(back.Canvas()->Pixels(4, 0), clRed); }
     }
 }
 
@@ -138,7 +138,7 @@ TEST(BitmapStreams, RoundTripsInEveryForm) {
         ASSERT_EQ(back.Height(), 3);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) EXPECT_EQ(back.Canvas()->Pixels(x, y), bmp->Canvas()->Pixels(x, y));
-        if (c.colors != 2) EXPECT_EQ(back.Canvas()->Pixels(4, 0), clRed);
+        if (c.colors != 2) { EXPECT_EQ(back.Canvas()->Pixels(4, 0), clRed); }
     }
 }
 

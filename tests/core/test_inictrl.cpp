@@ -379,7 +379,7 @@ TEST_F(IniCtrlTest, SectionsAndValuesOnEveryTarget) {
         EXPECT_FALSE(ini.ValueExists(u"Main", u"A"));
         EXPECT_FALSE(FileExists(ini.GetIniName()));
         EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, u"Software\\QOZTest"));
-        if (ini.Xml()) EXPECT_FALSE(ini.Xml()->DocumentElement()->HasChildNodes());
+        if (ini.Xml()) { EXPECT_FALSE(ini.Xml()->DocumentElement()->HasChildNodes()); }
 
         ini.WriteString(u"Main", u"A", u"1");
         ini.WriteString(u"Main", u"B", u"2");

@@ -59,7 +59,7 @@ TEST(QOZBmp, GrayScaleUsesTheLibrarysWeights) {
             EXPECT_EQ(p[0], c.grey);
             EXPECT_EQ(p[1], c.grey);
             EXPECT_EQ(p[2], c.grey);
-            if (pf == pf32bit) EXPECT_EQ(p[3], 77); // the fourth byte is not a colour
+            if (pf == pf32bit) { EXPECT_EQ(p[3], 77); } // the fourth byte is not a colour
         }
     }
 }
@@ -110,7 +110,7 @@ TEST(QOZBmp, FlipVerticalInPlaceExchangesOuterRows) {
             EXPECT_EQ(Get(b.get(), x, 0)[2], Tag(x, 2)[2]);
             EXPECT_EQ(Get(b.get(), x, 1)[2], Tag(x, 1)[2]);
             EXPECT_EQ(Get(b.get(), x, 2)[2], Tag(x, 0)[2]);
-            if (pf == pf32bit) EXPECT_EQ(Get(b.get(), x, 2)[3], Tag(x, 0)[3]); // whole pixels move
+            if (pf == pf32bit) { EXPECT_EQ(Get(b.get(), x, 2)[3], Tag(x, 0)[3]); } // whole pixels move
         }
     }
 }

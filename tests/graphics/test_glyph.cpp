@@ -106,7 +106,7 @@ TEST(Glyph, ExplorerStyleGreysTheUpState) {
         EXPECT_EQ(Mid(hot), clRed);
         EXPECT_EQ(Mid(g.GetCachedBitmap(bsDropDownOpen)), clRed);
         EXPECT_EQ(g.GetCachedBitmap(bsDown), hot);
-        if (n == 2) EXPECT_EQ(Mid(g.GetCachedBitmap(bsDisabledUp)), clBlue);
+        if (n == 2) { EXPECT_EQ(Mid(g.GetCachedBitmap(bsDisabledUp)), clBlue); }
     }
 }
 

@@ -124,7 +124,7 @@ TEST(GraphUtilsFrames, Frame3DResultsAndRectangles) {
         TRect d = r;
         EXPECT_EQ(QOZDrawFrame3D(s.C(), d, c.Style, clRed, clBlue, c.Depth), c.Result);
         EXPECT_EQ(d, c.After);
-        if (!c.Result && c.Style != TQOZBevelStyle::bvFlat) EXPECT_EQ(s.Count(clWhite), 144);
+        if (!c.Result && c.Style != TQOZBevelStyle::bvFlat) { EXPECT_EQ(s.Count(clWhite), 144); }
     }
 }
 
@@ -377,7 +377,7 @@ TEST(GraphUtilsGradients, NothingForEmptyInputsAndClipping) {
     EXPECT_LT(c.Count(clWhite), 400);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
-            if (x < 5 || y < 5 || x >= 15 || y >= 15) ASSERT_EQ(c.At(x, y), clWhite) << x << "," << y;
+            if (x < 5 || y < 5 || x >= 15 || y >= 15) { ASSERT_EQ(c.At(x, y), clWhite) << x << "," << y; }
     c.C()->Brush()->SetColor(clGreen);
     c.C()->FillRect(TRect(15, 15, 20, 20));
     EXPECT_EQ(c.At(19, 19), clGreen);

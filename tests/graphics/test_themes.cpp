@@ -357,7 +357,7 @@ TEST_F(ThemesTest, PlatformRoadFollowsTheActiveStyle) {
         TSize styleSize;
         bool hasSize = custom && ss->GetElementSize(viaServices.DC(), button, esActual, styleSize);
         EXPECT_EQ(TS()->GetThemePartSizeNew(ttmPlatform, viaServices.DC(), button, size), hasSize);
-        if (hasSize) EXPECT_EQ(size, styleSize);
+        if (hasSize) { EXPECT_EQ(size, styleSize); }
     }
 }
 

@@ -428,7 +428,8 @@ struct TFocusForm {
 };
 
 TFocusForm MakeFocusForm(TControlsTest& T, TForm* form, TEventLog& log) {
-    TFocusForm f{form};
+    TFocusForm f{};
+    f.Form = form;
     f.A = new TTestButton(form);
     f.A->SetName(u"A");
     f.A->SetCaption(u"&Alpha");

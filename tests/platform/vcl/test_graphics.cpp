@@ -401,8 +401,8 @@ TEST(Bitmap, DrawingOnIndexedAndPackedFormatsStaysInStep) {
         b->Canvas()->Brush()->SetColor(clRed);
         b->Canvas()->FillRect(Rect(0, 0, 4, 4));
         auto* row = static_cast<uint8_t*>(b->ScanLine(2));
-        if (pf == pf8bit) EXPECT_EQ(row[0], 9);
-        if (pf == pf24bit) EXPECT_EQ(row[2], 255);
+        if (pf == pf8bit) { EXPECT_EQ(row[0], 9); }
+        if (pf == pf24bit) { EXPECT_EQ(row[2], 255); }
         // Bytes written through the scan line are what the canvas draws with next.
         auto copy = Filled(8, 4, clBlack, pf);
         std::memcpy(copy->ScanLine(0), b->ScanLine(0), size_t(b->RowBytes()));

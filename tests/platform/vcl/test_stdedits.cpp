@@ -140,7 +140,7 @@ TEST_F(StdEditsTest, OwnerDrawnListBoxMeasuresAndDraws) {
     });
     lb->OnDrawItem = TDrawItemEvent([&](TWinControl*, int i, const TRect& r, TOwnerDrawState s) {
         drawn.push_back({i, r});
-        if (i == 1) EXPECT_TRUE(s.Contains(odSelected));
+        if (i == 1) { EXPECT_TRUE(s.Contains(odSelected)); }
     });
     for (const Char* s : {u"a", u"b", u"c"}) lb->Items()->Add(s);
     EXPECT_EQ(measured, (std::vector<int>{0, 1, 2}));
@@ -259,8 +259,9 @@ TEST_F(StdEditsTest, PictureOfAFormWithTheControls) {
         for (int y = 2; y < 15 && !ink; ++y)
             if (Backend.Pixel(e->Handle(), x, y) != Backend.Pixel(e->Handle(), 140, 10)) ink = true;
     EXPECT_TRUE(ink);
-    if (const char* dir = std::getenv("QOZ_TEST_OUTPUT"))
+    if (const char* dir = std::getenv("QOZ_TEST_OUTPUT")) {
         EXPECT_TRUE(Backend.SavePng(Form->Handle(), std::string(dir) + "/stdedits_form.png"));
+    }
 }
 
 TEST_F(StdEditsTest, FormFilesCreateTheControls) {

@@ -183,7 +183,9 @@ TEST_F(ListBoxTest, OwnerDrawMeasuresAndDrawsWithRectsAndStates) {
 TEST_F(ListBoxTest, ScrollingColumnsAndVirtualCount) {
     HWND lb = List(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, {});
     for (int i = 0; i < 30; ++i) SendMessage(lb, LB_ADDSTRING, 0, LPARAM(u"item"));
-    SCROLLINFO si{sizeof si, SIF_ALL};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
     GetScrollInfo(lb, SB_VERT, &si);
     EXPECT_EQ(si.nMax, 29);
     EXPECT_GT(si.nPage, 0u);

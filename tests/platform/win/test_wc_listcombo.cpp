@@ -43,7 +43,8 @@ protected:
         return c;
     }
     COMBOBOXINFO Info(HWND c) {
-        COMBOBOXINFO i{sizeof i};
+        COMBOBOXINFO i{};
+        i.cbSize = sizeof i;
         GetComboBoxInfo(c, &i);
         return i;
     }

@@ -180,8 +180,9 @@ TEST_F(MenuTest, PaintsTheClassicLookAndFollowsTheMouse) {
                        hl = GetPixel(dc, s.X, s.Y);
                        plain = GetPixel(dc, e.X, e.Y);
                        ReleaseDC(w, dc);
-                       if (const char* dir = std::getenv("QOZ_TEST_OUTPUT"))
+                       if (const char* dir = std::getenv("QOZ_TEST_OUTPUT")) {
                            EXPECT_TRUE(Backend.SavePng(w, std::string(dir) + "/popup_menu.png"));
+                       }
                        Keys({VK_RETURN});
                    }});
     EXPECT_EQ(Track(), 3); // the hovered item is the selected one
