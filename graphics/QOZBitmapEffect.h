@@ -117,7 +117,6 @@ private:
     bool FBuffered = false;
     bool FGrayScale = false;
     bool FFlipVert = false;
-    bool FMonochrome = false;
     bool FFlipHoriz = false;
     TBitmap* FBitmap = nullptr;
     TQOZBrightness FBrightness = 0;
