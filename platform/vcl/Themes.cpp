@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_map>
 
 IMPLEMENT_CLASS(EStyleEngineException)
 IMPLEMENT_CLASS(ECustomStyleException)
@@ -413,6 +414,9 @@ struct TManagerState {
     TStyleManager::TErrorHook ErrorHook = nullptr;
     bool ResourcesDone = false;
     TStyleHookList Hooks;
+    // Control class -> hook class (null: none), filled as controls ask; every message of a
+    // windowed control asks under a custom style. Emptied whenever Hooks changes.
+    std::unordered_map<TClass, TClass> HookOf;
 };
 
 TManagerState& State() {
@@ -537,21 +541,28 @@ void TStyleEngine::RegisterStyleHook(TClass ControlClass, TClass StyleHookClass)
     if (!ControlClass || !StyleHookClass) return;
     if (std::find(h.begin(), h.end(), std::make_pair(ControlClass, StyleHookClass)) == h.end())
         h.emplace_back(ControlClass, StyleHookClass);
+    State().HookOf.clear();
 }
 
 void TStyleEngine::UnRegisterStyleHook(TClass ControlClass, TClass StyleHookClass) {
     auto& h = State().Hooks;
     h.erase(std::remove(h.begin(), h.end(), std::make_pair(ControlClass, StyleHookClass)), h.end());
+    State().HookOf.clear();
 }
 
 TClass TStyleEngine::FindStyleHook(TClass ControlClass) {
+    auto& s = State();
+    if (auto known = s.HookOf.find(ControlClass); known != s.HookOf.end()) return known->second;
     // The nearest ancestor with a hook wins; among hooks of one class the latest registered.
-    for (TClass c = ControlClass; c; c = c->ClassParent()) {
-        auto& h = State().Hooks;
-        for (auto it = h.rbegin(); it != h.rend(); ++it)
-            if (it->first == c) return it->second;
-    }
-    return nullptr;
+    TClass found = nullptr;
+    for (TClass c = ControlClass; c && !found; c = c->ClassParent())
+        for (auto it = s.Hooks.rbegin(); it != s.Hooks.rend(); ++it)
+            if (it->first == c) {
+                found = it->second;
+                break;
+            }
+    s.HookOf.emplace(ControlClass, found);
+    return found;
 }
 
 std::vector<String> TStyleManager::StyleNames() {
@@ -666,6 +677,7 @@ void TStyleManager::ResetForTesting() {
     RegisterButtonStyleHooks(s.Hooks);
     RegisterEditStyleHooks(s.Hooks);
     RegisterTabStyleHooks(s.Hooks);
+    s.HookOf.clear();
     s.ResourcesDone = false;
     s.ErrorHook = nullptr;
 }
